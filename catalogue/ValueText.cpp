@@ -1,0 +1,79 @@
+#include "SoundTypes.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t DigitCount = 8;
+
+// Length in bytes of the UTF-8 character that starts the text. A malformed sequence counts as
+// far as its valid continuation bytes go, so the rest of the text is never skipped blindly.
+std::size_t FirstCharacterLength(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t declared = 1;
+    if ((lead & 0xE0u) == 0xC0u) {
+        declared = 2;
+    } else if ((lead & 0xF0u) == 0xE0u) {
+        declared = 3;
+    } else if ((lead & 0xF8u) == 0xF0u) {
+        declared = 4;
+    }
+    std::size_t length = 1;
+    while (length < declared && length < text.size() &&
+           (static_cast<unsigned char>(text[length]) & 0xC0u) == 0x80u) {
+        ++length;
+    }
+    return length;
+}
+
+std::optional<std::uint8_t> HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return static_cast<std::uint8_t>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<std::uint8_t>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    return std::nullopt;
+}
+
+// Fills the buffer front to back from pairs of digits, stopping at the first pair that is
+// incomplete or not hex; the bytes it does not reach stay as they were.
+void ConvertHexPairs(std::string_view digits, std::span<std::uint8_t, 4> bytes) {
+    for (std::size_t i = 0; i < bytes.size() && 2 * i + 1 < digits.size(); ++i) {
+        const auto high = HexDigitValue(digits[2 * i]);
+        const auto low = HexDigitValue(digits[2 * i + 1]);
+        if (!high || !low) {
+            return;
+        }
+        bytes[i] = static_cast<std::uint8_t>(*high << 4 | *low);
+    }
+}
+
+} // namespace
+
+void ReverseByteOrder(std::span<std::uint8_t, 4> bytes) {
+    std::swap(bytes[0], bytes[3]);
+    std::swap(bytes[1], bytes[2]);
+}
+
+std::uint32_t BeepTypeFromValueText(std::string_view valueText) {
+    // Any digit after the first non-ASCII byte stops the conversion, so counting the part's
+    // eight characters in bytes gives the same result as counting them in characters.
+    const auto digits = valueText.substr(FirstCharacterLength(valueText)).substr(0, DigitCount);
+
+    std::array<std::uint8_t, 4> bytes{};
+    ConvertHexPairs(digits, bytes);
+    ReverseByteOrder(bytes);
+
+    // The buffer is read as a little-endian number, whatever the machine's own byte order.
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}

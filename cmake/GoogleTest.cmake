@@ -1,0 +1,19 @@
+# GoogleTest is built from the system's source package, with this build's compiler and flags,
+# so the same tests build natively, cross-compiled and under sanitizers.
+set(QUORVANE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+if(NOT TARGET GTest::gtest_main)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    add_subdirectory(${QUORVANE_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+include(GoogleTest)
+
+# Registers a test executable with CTest: case by case natively; as one run per executable when
+# an emulator runs it, since every start of the emulator costs far more than the cases do.
+function(quorvane_add_gtest target)
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${target} COMMAND ${target})
+    else()
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${ARGN})
+    endif()
+endfunction()
