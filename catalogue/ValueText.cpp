@@ -8,24 +8,36 @@ namespace {
 
 constexpr std::size_t DigitCount = 8;
 
-// Length in bytes of the UTF-8 character that starts the text. A malformed sequence counts as
-// far as its valid continuation bytes go, so the rest of the text is never skipped blindly.
+// Length in bytes of the UTF-8 character that starts the text. An ill-formed sequence counts as
+// far as it is a valid beginning (its maximal subpart, which decoders replace as one), so an
+// overlong or surrogate form is not taken as one character and the rest is never skipped blindly.
 std::size_t FirstCharacterLength(std::string_view text) {
     if (text.empty()) {
         return 0;
     }
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t declared = 1;
-    if ((lead & 0xE0u) == 0xC0u) {
+    unsigned char secondLowest = 0x80;
+    unsigned char secondHighest = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
         declared = 2;
-    } else if ((lead & 0xF0u) == 0xE0u) {
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         declared = 3;
-    } else if ((lead & 0xF8u) == 0xF0u) {
+        secondLowest = lead == 0xE0 ? 0xA0 : 0x80;
+        secondHighest = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
         declared = 4;
+        secondLowest = lead == 0xF0 ? 0x90 : 0x80;
+        secondHighest = lead == 0xF4 ? 0x8F : 0xBF;
     }
     std::size_t length = 1;
-    while (length < declared && length < text.size() &&
-           (static_cast<unsigned char>(text[length]) & 0xC0u) == 0x80u) {
+    while (length < declared && length < text.size()) {
+        const auto next = static_cast<unsigned char>(text[length]);
+        const bool continues =
+            length == 1 ? next >= secondLowest && next <= secondHighest : (next & 0xC0u) == 0x80u;
+        if (!continues) {
+            break;
+        }
         ++length;
     }
     return length;

@@ -47,6 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xE3"
                                  "00000030",
                                  0x30u},
+                    DecodingCase{"OverlongLeadIsACharacterOfItsOwn",
+                                 "\xE0\x80"
+                                 "03",
+                                 0u},
+                    DecodingCase{"SurrogateLeadIsACharacterOfItsOwn",
+                                 "\xED\xA0\x80"
+                                 "00000010",
+                                 0u},
                     DecodingCase{"StrayContinuationByteFirst",
                                  "\x80"
                                  "00000010",
