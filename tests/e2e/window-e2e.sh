@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# The real program end to end: in a private X session with a window manager and a private
+# sound server, as a user starts, clicks and closes it.
+#
+#   window-e2e.sh CASE PROGRAM
+#
+# CASE: toolkit-arguments-change-nothing | beep-reaches-the-sound-server |
+#       close-right-after-a-beep-exits-0
+# Exit status 77 (skipped) when a tool the session needs is missing.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+support=$(cd "$here/../support" && pwd)
+
+# Everything waits by polling with generous limits: a loaded two-core machine may take seconds
+# to map a window or start a sound.
+readonly wait_limit=60
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2
+    done
+    exit 1
+}
+
+# Polls COMMAND every tenth of a second until it succeeds or the limit passes.
+poll() {
+    local deadline=$((SECONDS + wait_limit))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+started_pids=()
+stop_programs() {
+    local pid
+    for pid in "${started_pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+    done
+}
+
+# Starts PROGRAM with ARGS in the background; sets pid and the log names for run NAME.
+start_program() {
+    local name=$1
+    shift
+    "$program" "$@" >"$work/$name.out.log" 2>"$work/$name.err.log" &
+    pid=$!
+    started_pids+=("$pid")
+}
+
+# Prints the id of the visible top-level window titled "Quorvane" that process PID owns.
+find_window() {
+    local id
+    id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Quorvane$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] && echo "$id"
+}
+
+wait_window() {
+    local id=""
+    local deadline=$((SECONDS + wait_limit))
+    while [ -z "$id" ]; do
+        kill -0 "$1" 2>/dev/null || fail "the program exited before showing its window"
+        [ $SECONDS -lt $deadline ] || fail "no window titled \"Quorvane\" within $wait_limit s"
+        id=$(find_window "$1") || sleep 0.1
+    done
+    echo "$id"
+}
+
+# Prints "X Y WIDTH HEIGHT" of a window's client area in root coordinates.
+client_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# Captures the window's client area once its picture has settled (two captures alike).
+capture_settled() {
+    local id=$1 file=$2 previous=$work/previous.png
+    local deadline=$((SECONDS + wait_limit))
+    import -window "$id" "png:$previous" 2>/dev/null
+    while :; do
+        sleep 0.3
+        import -window "$id" "png:$file" 2>/dev/null
+        if [ "$(compare -metric AE "$previous" "$file" null: 2>&1)" = "0" ] &&
+            [ "$(convert "$file" -format '%k' info:)" -gt 1 ]; then
+            return 0
+        fi
+        [ $SECONDS -lt $deadline ] || fail "the window's picture did not settle"
+        cp "$file" "$previous"
+    done
+}
+
+# Waits for process PID to end and checks that its exit code is 0.
+expect_exit_0() {
+    local deadline=$((SECONDS + wait_limit)) status
+    while kill -0 "$1" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "still running $wait_limit s after the close"
+        sleep 0.1
+    done
+    wait "$1"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit code $status after the window manager's close, expected 0"
+}
+
+# The window manager's keyboard close, typed as a user types it, on the active window.
+close_by_window_manager() {
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    xdotool key --clearmodifiers alt+F4
+}
+
+# Clicks at a place given in the window definition's 96-dpi pixels, scaled to the window.
+click_at() {
+    local id=$1 x=$2 y=$3
+    xdotool mousemove --window "$id" "$(scaled "$x")" "$(scaled "$y")" click 1
+}
+scaled() {
+    awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'
+}
+
+# A row in the middle of the list's six (any row plays a sound), and the button's centre.
+select_a_row() { click_at "$1" 60 64; }
+press_button() { click_at "$1" 289 148; }
+
+open_window() {
+    start_program "$1"
+    window=$(wait_window "$pid") || exit 1
+    read -r _ _ width _ < <(client_geometry "$window")
+    scale=$(awk -v w="$width" 'BEGIN { print w / 329 }')
+    xdotool windowactivate --sync "$window" 2>/dev/null
+}
+
+case_toolkit_arguments_change_nothing() {
+    local plain_pid plain_window plain_geometry geometry help
+    open_window plain
+    plain_pid=$pid plain_window=$window
+    plain_geometry=$(client_geometry "$plain_window")
+    capture_settled "$plain_window" "$work/plain.png"
+    close_by_window_manager "$plain_window"
+    expect_exit_0 "$plain_pid"
+
+    # Options Qt's own start-up would act on, and a stray file name: each would change the
+    # platform, display, style, direction, geometry, title or theme, or print and quit.
+    start_program with-arguments -platform offscreen -display :4242 -style fusion -reverse \
+        -qwindowgeometry 50x50+200+200 -geometry 60x60+300+300 -qwindowtitle Other \
+        -title Other -name other -platformtheme gtk3 -stylesheet /nonexistent.qss \
+        -session none -widgetcount --help -h --version -v file.txt
+    window=$(wait_window "$pid") || exit 1
+    geometry=$(client_geometry "$window")
+    [ "$geometry" = "$plain_geometry" ] ||
+        fail "client area at \"$geometry\" with arguments, \"$plain_geometry\" without"
+    capture_settled "$window" "$work/with-arguments.png"
+    local differing
+    differing=$(compare -metric AE "$work/plain.png" "$work/with-arguments.png" null: 2>&1)
+    [ "$differing" = "0" ] || fail "$differing pixels differ from the window started without arguments"
+    help=$(grep -i -E -m 1 'usage|options:|--help' "$work/with-arguments.out.log" "$work/with-arguments.err.log")
+    [ -z "$help" ] || fail "printed help: $help"
+    kill -0 "$pid" 2>/dev/null || fail "exited with arguments"
+    close_by_window_manager "$window"
+    expect_exit_0 "$pid"
+}
+
+case_beep_reaches_the_sound_server() {
+    local recording=$work/monitor.raw level peak
+    open_window beep
+    select_a_row "$window"
+    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
+    press_button "$window"
+    # The null sink's monitor carries exact silence until something plays.
+    sound_arrived() {
+        level=$("$QUORVANE_PULSE_CTL" level "$recording")
+        peak=${level#peak=}
+        peak=${peak%% *}
+        awk -v p="$peak" 'BEGIN { exit !(p > 0.02) }'
+    }
+    poll sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
+    echo "heard at the sink: $level"
+    "$QUORVANE_PULSE_CTL" record-stop
+    close_by_window_manager "$window"
+    expect_exit_0 "$pid"
+}
+
+case_close_right_after_a_beep_exits_0() {
+    open_window close-after-beep
+    select_a_row "$window"
+    press_button "$window"
+    close_by_window_manager "$window"
+    expect_exit_0 "$pid"
+}
+
+if [ "${1:-}" != "--inside" ]; then
+    [ $# -eq 2 ] || { echo "usage: $0 CASE PROGRAM" >&2; exit 2; }
+    for tool in Xvfb xauth openbox xdotool xwininfo xprop import compare pulseaudio pactl parec sox; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+    exec "$support/with-pulse.sh" "$support/with-xsession.sh" "$0" --inside "$@"
+fi
+
+test_case=$2
+program=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
+trap 'stop_programs; rm -rf "$work"' EXIT
+function_name=case_${test_case//-/_}
+declare -F "$function_name" >/dev/null || { echo "unknown case: $test_case" >&2; exit 2; }
+"$function_name"
+echo "PASS: $test_case"
