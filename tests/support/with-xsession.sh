@@ -59,6 +59,11 @@ xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "xauth failed"
 # A private configuration home, so that openbox runs with its system-wide defaults
 # (alt+F4 closes the active window) whatever the user has set up.
 export XDG_CONFIG_HOME=$session/config XDG_CACHE_HOME=$session/cache
+# Clients want a private runtime folder; keep one already given (a sound server may live there).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$session/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 openbox --sm-disable >"$session/openbox.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 1 300); do
