@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the benchmark configuration and measures Quorvane's start-up against a bare Qt 6 window
+# in a private X session (Xvfb and openbox).
+#
+#   bench/startup/run-startup-bench.sh [RUNS [BUILD_DIR]]
+#
+# RUNS defaults to 20 interleaved runs of each program; BUILD_DIR to the bench preset's build/bench.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+runs=${1:-20}
+bin=$(realpath -m "${2:-$top/build/bench}")
+cd "$top"
+cmake --preset bench -B "$bin" >/dev/null
+cmake --build "$bin" --target quorvane quorvane_bare_window quorvane_first_frame_shim \
+    quorvane_startup_bench >/dev/null
+exec "$top/tests/support/with-xsession.sh" "$bin/bench/startup/quorvane_startup_bench" \
+    "$bin/bench/startup/libquorvane_first_frame_shim.so" "$runs" \
+    "$bin/bench/startup/quorvane_bare_window" "$bin/shell/quorvane"
