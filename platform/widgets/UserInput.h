@@ -29,6 +29,9 @@ void ResizeClientArea(TForm& form, int width, int height);
 std::vector<std::string> ColumnHeaders(TListView& list);
 std::vector<std::string> ShownRowTexts(TListView& list, std::size_t row);
 
+// Whether the button's caption shows whole, within the button's edges and their margins.
+bool CaptionShowsWhole(TButton& button);
+
 // The colour (0xRRGGBB) painted behind a row's text, and behind the list where there is no row.
 std::uint32_t RowColour(TListView& list, std::size_t row);
 std::uint32_t EmptyAreaColour(TListView& list);

@@ -38,6 +38,16 @@ struct TFontDefinition {
     TSystemColour Colour = TSystemColour::WindowText;
 };
 
+// How the desktop knows the program: the name it shows, and the reverse-DNS id under which its
+// desktop entry and icon are installed. The program defines it; a backend that has no use for it
+// (Win32 takes both from the executable's resources) ignores it.
+struct TProgramIdentity {
+    std::string_view Name;
+    std::string_view DesktopId;
+};
+
+extern const TProgramIdentity ProgramIdentity;
+
 struct TFormDefinition {
     std::string_view Caption;
     int Left = 0;
@@ -67,6 +77,7 @@ struct TButtonDefinition {
     int TabOrder = 0;
     std::string_view Caption;
     std::string_view AccessibleName;
+    bool Enabled = true;
 };
 
 class TObject {
@@ -116,7 +127,8 @@ public:
     bool Focused() const;
     void SetFocus();
 
-    // Where the control is now, in the form's client area, at 96 dpi.
+    // Where the control is now, in the form's client area, at 96 dpi; for a form, where its
+    // client area is on the screen and its size.
     TBounds BoundsRect() const;
 
     // The backend's native widget (a QWidget* or an HWND), for the backend's own use and tests.
@@ -193,6 +205,7 @@ public:
     ~TForm() override;
 
     std::string Caption() const;
+    void Show();
     void Close();
 
 protected:
@@ -230,6 +243,10 @@ public:
 
     // Dispatches the events that are waiting, for tests that drive the widgets.
     void ProcessMessages();
+
+    // Releases the forms, then the toolkit, so that no toolkit work is left for static
+    // destructors. Run does this itself once its loop has ended; Initialize may follow again.
+    void Finalize();
 
     struct Impl;
 

@@ -1,0 +1,49 @@
+#include "ButtonCaptionQt.h"
+#include "ControlQt.h"
+
+#include <QPushButton>
+
+namespace {
+
+// The defined width was made for the requested face. Where the system substitutes a wider one,
+// the button grows towards its free side, so its anchored edges keep their gaps and the caption
+// shows whole with a margin each side.
+QRect RoomForCaption(const QPushButton& button, QRect designed, TAnchors anchors) {
+    const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
+    const int shortfall =
+        QtBackend::CaptionWidth(button) + margin - QtBackend::CaptionRoom(button, designed.width());
+    if (shortfall <= 0) {
+        return designed;
+    }
+    const bool growLeftwards = (anchors & akRight) != 0 && (anchors & akLeft) == 0;
+    if (growLeftwards) {
+        designed.setLeft(designed.left() - shortfall);
+    } else {
+        designed.setRight(designed.right() + shortfall);
+    }
+    return designed;
+}
+
+} // namespace
+
+TButton::TButton(TForm& parent, const TButtonDefinition& definition)
+    : TControl(&parent,
+               std::make_unique<Impl>(new QPushButton(static_cast<QWidget*>(parent.Handle())))) {
+    auto& button = static_cast<QPushButton&>(*impl().widget);
+    button.setText(QtBackend::FromUtf8(definition.Caption));
+    button.setAccessibleName(QtBackend::FromUtf8(definition.AccessibleName));
+    button.setFocusPolicy(Qt::StrongFocus);
+    button.setAutoDefault(false);
+    button.setEnabled(definition.Enabled);
+    const QRect designed = QtBackend::ScaledRect(definition.Bounds);
+    button.resize(designed.size());
+    QtBackend::PlaceOnForm(parent, button, RoomForCaption(button, designed, definition.Anchors),
+                           definition.Anchors, definition.TabOrder);
+    QObject::connect(&button, &QPushButton::clicked, &button, [this] {
+        if (OnClick) {
+            OnClick(this);
+        }
+    });
+}
+
+TButton::~TButton() = default;

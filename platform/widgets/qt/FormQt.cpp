@@ -1,0 +1,112 @@
+#include "Anchors.h"
+#include "ControlQt.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QResizeEvent>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct AnchoredControl {
+    QPointer<QWidget> widget;
+    QRect designed;
+    TAnchors anchors;
+    int tabOrder;
+};
+
+TBounds BoundsOf(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+// The form's window: it keeps its controls on their anchors whenever its client area resizes.
+class FormWidget final : public QWidget {
+public:
+    explicit FormWidget(const TFormDefinition& definition)
+        : designedSize_(QtBackend::Scaled(definition.ClientWidth),
+                        QtBackend::Scaled(definition.ClientHeight)) {
+        setWindowTitle(QtBackend::FromUtf8(definition.Caption));
+
+        // Button face behind the controls, as the definition asks.
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+        setPalette(colours);
+        setAutoFillBackground(true);
+
+        // The controls inherit the window's font. The requested face may be missing; the
+        // system's substitute is taken as it comes and the button makes room for its caption.
+        QFont font(QtBackend::FromUtf8(definition.Font.Name));
+        font.setPixelSize(QtBackend::Scaled(definition.Font.PixelHeight));
+        setFont(font);
+
+        resize(designedSize_);
+        move(QtBackend::Scaled(definition.Left), QtBackend::Scaled(definition.Top));
+    }
+
+    void Place(QWidget& control, const QRect& designed, TAnchors anchors, int tabOrder) {
+        controls_.push_back({&control, designed, anchors, tabOrder});
+        control.setGeometry(AnchoredRect(controls_.back()));
+        ApplyTabOrder();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        for (const AnchoredControl& control : controls_) {
+            if (control.widget != nullptr) {
+                control.widget->setGeometry(AnchoredRect(control));
+            }
+        }
+    }
+
+private:
+    QRect AnchoredRect(const AnchoredControl& control) const {
+        const TBounds bounds =
+            AnchoredBounds(BoundsOf(control.designed), control.anchors, designedSize_.width(),
+                           designedSize_.height(), width(), height());
+        return {bounds.Left, bounds.Top, bounds.Width, bounds.Height};
+    }
+
+    void ApplyTabOrder() {
+        std::vector<const AnchoredControl*> sorted;
+        for (const AnchoredControl& control : controls_) {
+            sorted.push_back(&control);
+        }
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            QWidget::setTabOrder(sorted[i - 1]->widget, sorted[i]->widget);
+        }
+    }
+
+    QSize designedSize_;
+    std::vector<AnchoredControl> controls_;
+};
+
+} // namespace
+
+void QtBackend::PlaceOnForm(TForm& form, QWidget& control, const QRect& designed, TAnchors anchors,
+                            int tabOrder) {
+    static_cast<FormWidget*>(form.Handle())->Place(control, designed, anchors, tabOrder);
+}
+
+TForm::TForm(TComponent* owner, const TFormDefinition& definition)
+    : TControl(owner, std::make_unique<Impl>(new FormWidget(definition))) {}
+
+// The controls' widgets are children of the window's: they go first, while it still exists.
+TForm::~TForm() {
+    DestroyComponents();
+}
+
+std::string TForm::Caption() const {
+    return impl().widget->windowTitle().toStdString();
+}
+
+void TForm::Show() {
+    impl().widget->show();
+}
+
+void TForm::Close() {
+    impl().widget->close();
+}

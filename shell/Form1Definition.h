@@ -1,0 +1,54 @@
+// Form1 as data: the window, its two controls and the rows of its list. Sizes and places are
+// pixels at 96 dpi.
+#pragma once
+
+#include "SoundTypes.h"
+#include "Widgets.h"
+
+#include <array>
+#include <span>
+
+struct TForm1Definition {
+    TFormDefinition Form;
+    TButtonDefinition Button1;
+    TListViewDefinition ListView1;
+    std::span<const SoundTypeRow> ListView1Rows;
+};
+
+inline constexpr std::array<TListColumnDefinition, 4> ListView1Columns{{
+    {.Caption = "変数定義名", .Width = 160},
+    {.Caption = "値", .Width = 80},
+    {.Caption = "説明", .Width = 130},
+    {.Caption = "日本語説明", .Width = 130},
+}};
+
+inline constexpr TForm1Definition Form1Definition{
+    .Form =
+        {
+            .Caption = "Quorvane",
+            .Left = 0,
+            .Top = 0,
+            .ClientWidth = 329,
+            .ClientHeight = 165,
+            .Colour = TSystemColour::ButtonFace,
+            .Font = {.Name = "Tahoma", .PixelHeight = 11, .Colour = TSystemColour::WindowText},
+        },
+    .Button1 =
+        {
+            .Bounds = {.Left = 252, .Top = 136, .Width = 75, .Height = 25},
+            .Anchors = akRight | akBottom,
+            .TabOrder = 0,
+            .Caption = "MessageBeep",
+            .AccessibleName = "MessageBeep",
+            .Enabled = false,
+        },
+    .ListView1 =
+        {
+            .Bounds = {.Left = 4, .Top = 4, .Width = 321, .Height = 129},
+            .Anchors = akLeft | akTop | akRight | akBottom,
+            .TabOrder = 1,
+            .Columns = ListView1Columns,
+            .AccessibleName = "Beep types",
+        },
+    .ListView1Rows = SoundTypeRows,
+};

@@ -1,0 +1,3 @@
+#include "Widgets.h"
+
+const TProgramIdentity ProgramIdentity{.Name = "Quorvane", .DesktopId = "org.quorvane.Quorvane"};
