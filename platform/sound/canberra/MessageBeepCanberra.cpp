@@ -1,0 +1,55 @@
+#include "BeepQueue.h"
+#include "CanberraPlayer.h"
+#include "platform/sound/MessageBeep.h"
+
+#include <chrono>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace Sound {
+namespace {
+
+// A beep that waited this long (behind a server that hung) is no longer an answer to the
+// press that asked for it; playing a backlog of them at once when the server wakes would be
+// noise.
+constexpr auto StaleAfter = std::chrono::seconds(2);
+
+[[noreturn]] void RunWorker(BeepQueue& queue) {
+    CanberraPlayer player;
+    for (;;) {
+        const BeepRequest request = queue.Pop();
+        if (std::chrono::steady_clock::now() - request.madeAt > StaleAfter) {
+            continue;
+        }
+        static_cast<void>(player.Play(request.beepType));
+    }
+}
+
+BeepQueue* StartWorker() noexcept {
+    // The queue and its worker are deliberately never destroyed and the worker never joined:
+    // the worker may be stuck inside the sound library for good (a server that hangs), and
+    // neither the program's exit nor a static destructor may wait for it or pull the queue
+    // away under it. The end of the process reclaims both.
+    auto* queue = new (std::nothrow) BeepQueue;
+    if (queue == nullptr) {
+        return nullptr;
+    }
+    try {
+        std::thread([queue] { RunWorker(*queue); }).detach();
+    } catch (const std::system_error&) {
+        delete queue;
+        return nullptr;
+    }
+    return queue;
+}
+
+} // namespace
+
+bool MessageBeep(std::uint32_t beepType) {
+    // Started by the first request, so a program that never beeps never talks to the server.
+    static BeepQueue* const queue = StartWorker();
+    return queue != nullptr && queue->TryPush({beepType, std::chrono::steady_clock::now()});
+}
+
+} // namespace Sound

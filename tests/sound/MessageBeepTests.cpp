@@ -1,0 +1,154 @@
+// The Linux MessageBeep against a real sound server: tests/support/with-pulse.sh starts one
+// with a null sink for every case, and each case is a process of its own, so every case
+// begins with a sound service that has never been used.
+#include "PulseServer.h"
+#include "SoundTypes.h"
+#include "platform/sound/MessageBeep.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t Warning = 0x30;
+constexpr std::uint32_t SimpleBeep = 0xFFFFFFFF;
+
+class MessageBeepTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PulseServer::Available())
+            << "run through tests/support/with-pulse.sh, which starts the sound server";
+    }
+
+    // Asks for a sound and waits until the sink hears it: the service is then connected.
+    static void HearBeep(std::uint32_t beepType) {
+        MonitorRecording recording;
+        ASSERT_TRUE(recording.Started());
+        ASSERT_TRUE(Sound::MessageBeep(beepType));
+        ASSERT_TRUE(recording.WaitForSound());
+    }
+};
+
+class MessageBeepRowTest : public MessageBeepTest,
+                           public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MessageBeepRowTest, PlaysAudibleSoundForTheRow) {
+    MonitorRecording recording;
+    ASSERT_TRUE(recording.Started());
+    BeepForValueText(SoundTypeRows[GetParam()].SubItems[0]);
+    EXPECT_TRUE(recording.WaitForSound());
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundTypeRows, MessageBeepRowTest,
+                         testing::Range<std::size_t>(0, SoundTypeRows.size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             const auto caption = SoundTypeRows[info.param].Caption;
+                             return caption.empty() ? std::string("SimpleBeep")
+                                                    : std::string(caption);
+                         });
+
+TEST_F(MessageBeepTest, PlaysEachRequestOnce) {
+    // The simple beep is short, so sounds asked for well apart stay apart on the recording.
+    for (const int presses : {1, 3}) {
+        MonitorRecording recording;
+        ASSERT_TRUE(recording.Started());
+        for (int press = 0; press < presses; ++press) {
+            ASSERT_TRUE(Sound::MessageBeep(SimpleBeep));
+            std::this_thread::sleep_for(700ms);
+        }
+        ASSERT_TRUE(recording.WaitForSound());
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(recording.CountSounds(), presses) << presses << " presses";
+    }
+}
+
+TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {
+    ASSERT_TRUE(PulseServer::Control("kill"));
+    for (const auto& row : SoundTypeRows) {
+        BeepForValueText(row.SubItems[0]);
+    }
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PulseServer::Control("start"));
+
+    {
+        // What was asked for while there was no server is not played late.
+        MonitorRecording recording;
+        ASSERT_TRUE(recording.Started());
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(recording.Peak(), 0.0);
+    }
+    HearBeep(Warning);
+}
+
+TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
+    HearBeep(Warning);
+    ASSERT_TRUE(PulseServer::Control("kill"));
+    ASSERT_TRUE(PulseServer::Control("start"));
+    // No request reached the dead server, so this is the first to find the old context gone.
+    HearBeep(Warning);
+
+    ASSERT_TRUE(PulseServer::Control("kill"));
+    EXPECT_TRUE(Sound::MessageBeep(Warning));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PulseServer::Control("start"));
+    HearBeep(Warning);
+}
+
+TEST_F(MessageBeepTest, RefusesRequestsWhileTheServerHangsAndRecovers) {
+    HearBeep(Warning);
+    ASSERT_TRUE(PulseServer::Control("pause"));
+    // The worker sticks in the first request; the queue behind it fills and then refuses.
+    int refused = 0;
+    for (int press = 0; press < 50; ++press) {
+        refused += Sound::MessageBeep(Warning) ? 0 : 1;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(PulseServer::Control("resume"));
+    EXPECT_GT(refused, 0);
+    std::this_thread::sleep_for(3s);
+    HearBeep(Warning);
+}
+
+enum class ServerState { Running, Absent, Hung };
+
+// The program may quit right after a request, whatever the server is doing.
+class ExitTest : public MessageBeepTest, public testing::WithParamInterface<ServerState> {};
+
+TEST_P(ExitTest, ProcessExitsRightAfterARequest) {
+    if (GetParam() == ServerState::Absent) {
+        ASSERT_TRUE(PulseServer::Control("kill"));
+    }
+    if (GetParam() == ServerState::Hung) {
+        ASSERT_TRUE(PulseServer::Control("pause"));
+    }
+    // Lingers a little so the worker is inside the sound library when the probe returns.
+    const int status = std::system("timeout 60 '" QUORVANE_EXIT_PROBE "' 300 48 16 0");
+    if (GetParam() == ServerState::Hung) {
+        ASSERT_TRUE(PulseServer::Control("resume"));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "124: the probe was still running after a minute";
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerStates, ExitTest,
+                         testing::Values(ServerState::Running, ServerState::Absent,
+                                         ServerState::Hung),
+                         [](const testing::TestParamInfo<ServerState>& info) {
+                             switch (info.param) {
+                             case ServerState::Running:
+                                 return "ServerRunning";
+                             case ServerState::Absent:
+                                 return "ServerAbsent";
+                             case ServerState::Hung:
+                                 return "ServerHung";
+                             }
+                             return "";
+                         });
+
+} // namespace

@@ -1,0 +1,44 @@
+// Control of the private sound server that tests/support/with-pulse.sh runs these tests beside,
+// and recordings of what reaches its null sink.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace PulseServer {
+
+// Runs one action of the server's control command (start, kill, pause, resume, ...).
+bool Control(const std::string& action);
+
+// Whether the tests run beside the private server at all.
+bool Available();
+
+} // namespace PulseServer
+
+// Records the null sink's monitor from construction to destruction.
+class MonitorRecording {
+public:
+    MonitorRecording();
+    MonitorRecording(const MonitorRecording&) = delete;
+    MonitorRecording& operator=(const MonitorRecording&) = delete;
+    ~MonitorRecording();
+
+    bool Started() const { return started_; }
+
+    // The highest absolute sample so far, 0 to 1 (silence on the null sink is exactly 0).
+    double Peak() const;
+
+    // Polls until sound arrives or the time runs out; a loaded machine may take a while.
+    bool WaitForSound(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+
+    // Separate stretches of sound so far: sound apart by at least a tenth of a second of
+    // silence counts as two.
+    int CountSounds() const;
+
+private:
+    std::string file_;
+    bool started_ = false;
+};
+
+// Something that can be heard clearly above the null sink's silence.
+inline constexpr double AudiblePeak = 0.005;
