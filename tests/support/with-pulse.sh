@@ -58,6 +58,7 @@ start_server() {
     for ((tries = 0; tries < 300; tries++)); do
         if server_answers; then
             pactl set-default-sink "$sink"
+            keep_monitor_prompt
             return 0
         fi
         server_alive || break
@@ -68,8 +69,26 @@ start_server() {
     return 1
 }
 
+# With nothing asking for low latency the null sink renders two seconds ahead, and the monitor
+# then delivers nothing for up to two seconds after a recording starts. A recording kept open for
+# the server's life asks for low latency, and suspending the sink for a moment restarts its
+# clock at now.
+keep_monitor_prompt() {
+    parec -d "$QUORVANE_PULSE_MONITOR" --raw --latency-msec=20 --process-time-msec=10 \
+        </dev/null >/dev/null 2>&1 &
+    echo $! >"$QUORVANE_PULSE_DIR/keeper.pid"
+    disown $!
+    local tries
+    for ((tries = 0; tries < 100; tries++)); do
+        [ -n "$(pactl list short source-outputs 2>/dev/null)" ] && break
+        sleep 0.05
+    done
+    pactl suspend-sink "$sink" 1 && pactl suspend-sink "$sink" 0
+}
+
 kill_server() {
     local pid tries
+    pid=$(cat "$QUORVANE_PULSE_DIR/keeper.pid" 2>/dev/null) && kill "$pid" 2>/dev/null || true
     pid=$(cat "$QUORVANE_PULSE_DIR/server.pid" 2>/dev/null) || return 0
     kill -CONT "$pid" 2>/dev/null || true
     kill -KILL "$pid" 2>/dev/null || true
@@ -90,7 +109,7 @@ record_start() {
     local file=$1 tries
     : >"$file"
     parec -d "$QUORVANE_PULSE_MONITOR" --raw --format=s16le --rate=44100 --channels=2 \
-        --latency-msec=20 </dev/null >"$file" 2>>"$QUORVANE_PULSE_DIR/record.log" &
+        --latency-msec=20 --process-time-msec=10 </dev/null >"$file" 2>>"$QUORVANE_PULSE_DIR/record.log" &
     echo $! >>"$QUORVANE_PULSE_DIR/recorders.pid"
     disown $!
     # The null sink's monitor streams silence continuously, so data arriving shows that the
