@@ -22,6 +22,14 @@ void Click(TButton& button);
 // Sent to whichever control has the keyboard focus.
 void PressKey(Key key);
 
+// Moves the keyboard focus to another top-level window beside the form, as when the user turns
+// to another program; the form then is in the background.
+void ActivateAnotherWindow(TForm& form);
+
+// Switches to desktop colours that paint a background window's selection in the list's own
+// background colour, as many themes do. Changes nothing where the backend has no such themes.
+void UseThemeHidingInactiveSelection();
+
 // Resizes the form's client area through the window system, in pixels at 96 dpi.
 void ResizeClientArea(TForm& form, int width, int height);
 

@@ -1,24 +1,14 @@
 #include "ControlQt.h"
+#include "ReportListQt.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPalette>
 #include <QTreeWidget>
 
 namespace {
 
 QTreeWidget& TreeOf(const TListView& list) {
     return *static_cast<QTreeWidget*>(list.Handle());
-}
-
-// Qt paints a selection from the inactive colour group while its window is in the background,
-// and many themes make that group's highlight invisible; the list keeps the active highlight.
-void KeepSelectionVisible(QTreeWidget& tree) {
-    QPalette colours = tree.palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
-    }
-    tree.setPalette(colours);
 }
 
 void MakeReportList(QTreeWidget& tree, const TListViewDefinition& definition) {
@@ -32,7 +22,6 @@ void MakeReportList(QTreeWidget& tree, const TListViewDefinition& definition) {
     tree.setSortingEnabled(false);
     tree.setFocusPolicy(Qt::StrongFocus);
     tree.setAccessibleName(QtBackend::FromUtf8(definition.AccessibleName));
-    KeepSelectionVisible(tree);
 
     QStringList captions;
     for (const TListColumnDefinition& column : definition.Columns) {
@@ -51,8 +40,8 @@ void MakeReportList(QTreeWidget& tree, const TListViewDefinition& definition) {
 } // namespace
 
 TListView::TListView(TForm& parent, const TListViewDefinition& definition)
-    : TControl(&parent,
-               std::make_unique<Impl>(new QTreeWidget(static_cast<QWidget*>(parent.Handle())))) {
+    : TControl(&parent, std::make_unique<Impl>(
+                            new QtBackend::ReportList(static_cast<QWidget*>(parent.Handle())))) {
     QTreeWidget& tree = TreeOf(*this);
     MakeReportList(tree, definition);
     QtBackend::PlaceOnForm(parent, tree, QtBackend::ScaledRect(definition.Bounds),

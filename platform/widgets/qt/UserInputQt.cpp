@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPalette>
 #include <QTest>
 #include <QTreeWidget>
 #include <map>
@@ -136,6 +137,26 @@ void PressKey(Key key) {
     };
     const Stroke& stroke = strokes.at(key);
     QTest::keyClick(target, stroke.key, stroke.modifiers);
+    Settle();
+}
+
+void ActivateAnotherWindow(TForm& form) {
+    // Owned by the form's window, so it goes with the form.
+    auto* other = new QWidget(&WidgetOf(form), Qt::Window);
+    other->resize(100, 100);
+    other->show();
+    other->activateWindow();
+    QApplication::setActiveWindow(other);
+    Settle();
+}
+
+void UseThemeHidingInactiveSelection() {
+    QPalette colours = QApplication::palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Inactive, QPalette::Base));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Inactive, QPalette::Text));
+    QApplication::setPalette(colours);
     Settle();
 }
 

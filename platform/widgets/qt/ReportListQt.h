@@ -1,0 +1,20 @@
+// The list view's widget: a tree widget made to behave as a flat report list.
+#pragma once
+
+#include <QTreeWidget>
+
+namespace QtBackend {
+
+class ReportList final : public QTreeWidget {
+public:
+    explicit ReportList(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void KeepSelectionVisible();
+};
+
+} // namespace QtBackend

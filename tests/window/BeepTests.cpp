@@ -1,0 +1,65 @@
+#include "Form1Fixture.h"
+
+#include <cstdint>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+struct PressCase {
+    std::size_t row;
+    std::uint32_t beepType;
+
+    friend void PrintTo(const PressCase& c, std::ostream* out) { *out << "row " << c.row; }
+};
+
+class PressTest : public Form1Test, public testing::WithParamInterface<PressCase> {};
+
+} // namespace
+
+TEST_P(PressTest, RequestsTheSelectedRowsBeepOnce) {
+    UserInput::ClickRow(List(), GetParam().row);
+    UserInput::Click(Button());
+    EXPECT_THAT(Sound::RecordedBeeps(), ElementsAre(GetParam().beepType));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PressTest,
+                         testing::Values(PressCase{0, 0xFFFFFFFFu}, PressCase{1, 0x40u},
+                                         PressCase{5, 0x0u}),
+                         [](const auto& info) { return "Row" + std::to_string(info.param.row); });
+
+TEST_F(Form1Test, RepeatedPressesRequestTheSameBeepAndLeaveTheSelectionAlone) {
+    UserInput::ClickRow(List(), 3);
+    for (int press = 0; press < 3; ++press) {
+        UserInput::Click(Button());
+    }
+    EXPECT_THAT(Sound::RecordedBeeps(), ElementsAre(0x10u, 0x10u, 0x10u));
+    EXPECT_THAT(SelectedRows(), ElementsAre(3u));
+    EXPECT_TRUE(Button().Enabled());
+}
+
+TEST_F(Form1Test, DoubleClickOnARowRequestsNoBeep) {
+    UserInput::DoubleClickRow(List(), 4);
+    EXPECT_THAT(Sound::RecordedBeeps(), IsEmpty());
+}
+
+TEST_F(Form1Test, ClickOnTheDisabledButtonRequestsNoBeep) {
+    UserInput::Click(Button());
+    EXPECT_THAT(Sound::RecordedBeeps(), IsEmpty());
+}
+
+// Tab leads from the list to the button and back; Space on the button presses it.
+TEST_F(Form1Test, KeyboardAloneSelectsAndPresses) {
+    List().SetFocus();
+    UserInput::PressKey(UserInput::Key::Home);
+    UserInput::PressKey(UserInput::Key::Down);
+    UserInput::PressKey(UserInput::Key::Tab);
+    ASSERT_TRUE(Button().Focused());
+    UserInput::PressKey(UserInput::Key::Space);
+    EXPECT_THAT(Sound::RecordedBeeps(), ElementsAre(0x40u));
+    UserInput::PressKey(UserInput::Key::Tab);
+    EXPECT_TRUE(List().Focused());
+    UserInput::PressKey(UserInput::Key::ShiftTab);
+    EXPECT_TRUE(Button().Focused());
+}
