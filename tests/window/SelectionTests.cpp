@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                           UserInput::ClickRow(*Form1->ListView1, 4);
                       },
                       4},
+        SelectionCase{"DownArrowInAFreshList", [] { FocusListAndPress({Key::Down}); }, 0},
         SelectionCase{"HomeKey", [] { FocusListAndPress({Key::Home}); }, 0},
         SelectionCase{"EndKey", [] { FocusListAndPress({Key::End}); }, 5},
         SelectionCase{"DownArrowAfterAClick",

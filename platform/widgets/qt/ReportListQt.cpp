@@ -9,25 +9,38 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
     KeepSelectionVisible();
 }
 
+// Qt makes the first row current when the list gains the focus by keyboard or at start, and
+// paints it so that it looks half selected. No row is current until the user picks one; the
+// first navigation key then lands on the first row.
+void ReportList::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrent = currentIndex().isValid();
+    QTreeWidget::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid() && !selectionModel()->isSelected(currentIndex())) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
 // A navigation key lands on a row and selects it, even when that row is already the current
-// one (Qt makes the first row current without selecting it when the list gains the focus).
+// one.
 void ReportList::keyPressEvent(QKeyEvent* event) {
-    QTreeWidget::keyPressEvent(event);
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        break;
-    default:
+    const bool navigation = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                            event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
+                            event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (!navigation || ctrl || topLevelItemCount() == 0) {
+        QTreeWidget::keyPressEvent(event);
         return;
     }
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && (event->modifiers() & Qt::ControlModifier) == 0 &&
-        !selectionModel()->isSelected(current)) {
-        selectionModel()->select(current,
+    if (currentIndex().isValid()) {
+        QTreeWidget::keyPressEvent(event);
+    } else {
+        // From no row, End goes to the last row and every other key to the first.
+        const int row = event->key() == Qt::Key_End ? topLevelItemCount() - 1 : 0;
+        selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        event->accept();
+    }
+    if (!selectionModel()->isSelected(currentIndex())) {
+        selectionModel()->select(currentIndex(),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }

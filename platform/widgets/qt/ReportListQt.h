@@ -10,6 +10,7 @@ public:
     explicit ReportList(QWidget* parent);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
