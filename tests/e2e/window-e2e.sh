@@ -36,7 +36,7 @@ started_pids=()
 stop_programs() {
     local pid
     for pid in "${started_pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
+        kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
 }
 
