@@ -1,0 +1,65 @@
+#include "ControlWin32.h"
+
+#include "DpiWin32.h"
+
+TControl::TControl(TComponent* owner, std::unique_ptr<Impl> impl)
+    : TComponent(owner), impl_(std::move(impl)) {}
+
+TControl::~TControl() = default;
+
+bool TControl::Enabled() const {
+    return impl_->window != nullptr && IsWindowEnabled(impl_->window) != FALSE;
+}
+
+void TControl::SetEnabled(bool enabled) {
+    const HWND window = impl_->window;
+    if (window == nullptr) {
+        return;
+    }
+    // A disabled window keeps the focus it had and takes no keys; move it on first, as a dialog
+    // does.
+    if (!enabled && GetFocus() == window) {
+        const HWND parent = GetParent(window);
+        if (const HWND next = GetNextDlgTabItem(parent, window, FALSE); next && next != window) {
+            ::SetFocus(next);
+        }
+    }
+    EnableWindow(window, enabled ? TRUE : FALSE);
+}
+
+bool TControl::Focused() const {
+    return impl_->window != nullptr && GetFocus() == impl_->window;
+}
+
+void TControl::SetFocus() {
+    if (impl_->window != nullptr) {
+        ::SetFocus(impl_->window);
+    }
+}
+
+TBounds TControl::BoundsRect() const {
+    const HWND window = impl_->window;
+    if (window == nullptr) {
+        return {};
+    }
+    const HWND parent = GetParent(window);
+    const int dpi = Win32Backend::WindowDpi(window);
+    RECT rect{};
+    POINT origin{};
+    if (parent == nullptr) {
+        // A form: its client area on the screen.
+        GetClientRect(window, &rect);
+        ClientToScreen(window, &origin);
+    } else {
+        GetWindowRect(window, &rect);
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+        origin = {rect.left, rect.top};
+    }
+    using Win32Backend::Unscaled;
+    return {Unscaled(origin.x, dpi), Unscaled(origin.y, dpi), Unscaled(rect.right - rect.left, dpi),
+            Unscaled(rect.bottom - rect.top, dpi)};
+}
+
+void* TControl::Handle() const {
+    return impl_->window;
+}
