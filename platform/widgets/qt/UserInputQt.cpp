@@ -192,11 +192,10 @@ bool CaptionShowsWhole(TButton& button) {
 
 std::uint32_t RowColour(TListView& list, std::size_t row) {
     QTreeWidget& tree = TreeOf(list);
-    const QPoint point = PointOnRow(tree, row);
-    QRect rect = tree.visualItemRect(tree.topLevelItem(static_cast<int>(row)));
+    QTreeWidgetItem* item = tree.topLevelItem(static_cast<int>(row));
+    tree.scrollToItem(item);
+    QRect rect = tree.visualItemRect(item);
     rect.setLeft(0);
-    rect.setRight(std::min(rect.right(), tree.viewport()->width() - 1));
-    static_cast<void>(point);
     return CommonestColour(ViewportImage(tree), rect);
 }
 
