@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <new>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +18,11 @@ namespace {
 constexpr auto StaleAfter = std::chrono::seconds(2);
 
 [[noreturn]] void RunWorker(BeepQueue& queue) {
+    // Batch scheduling: woken by a request, the worker (and the sound library's threads, which
+    // inherit it) waits for a free moment instead of preempting the caller at once; otherwise,
+    // on a busy core, the caller would lose the milliseconds the worker spends on the server.
+    const sched_param batch{};
+    static_cast<void>(pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch));
     CanberraPlayer player;
     for (;;) {
         const BeepRequest request = queue.Pop();
