@@ -5,9 +5,11 @@
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -17,7 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t Warning = 0x30;
-constexpr std::uint32_t SimpleBeep = 0xFFFFFFFF;
 
 class MessageBeepTest : public testing::Test {
 protected:
@@ -35,37 +36,63 @@ protected:
     }
 };
 
-class MessageBeepRowTest : public MessageBeepTest,
-                           public testing::WithParamInterface<std::size_t> {};
-
-TEST_P(MessageBeepRowTest, PlaysAudibleSoundForTheRow) {
-    MonitorRecording recording;
-    ASSERT_TRUE(recording.Started());
-    BeepForValueText(SoundTypeRows[GetParam()].SubItems[0]);
-    EXPECT_TRUE(recording.WaitForSound());
+bool Has(const std::string& stream, const std::string& property) {
+    return stream.find(property) != std::string::npos;
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundTypeRows, MessageBeepRowTest,
-                         testing::Range<std::size_t>(0, SoundTypeRows.size()),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                             const auto caption = SoundTypeRows[info.param].Caption;
-                             return caption.empty() ? std::string("SimpleBeep")
-                                                    : std::string(caption);
-                         });
+// The sound the default theme gives each row, fallbacks included: it has no "dialog-question"
+// and no "bell-window-system".
+struct RowSound {
+    std::size_t row;
+    const char* file;
+};
 
-TEST_F(MessageBeepTest, PlaysEachRequestOnce) {
-    // The simple beep is short, so sounds asked for well apart stay apart on the recording.
-    for (const int presses : {1, 3}) {
-        MonitorRecording recording;
-        ASSERT_TRUE(recording.Started());
-        for (int press = 0; press < presses; ++press) {
-            ASSERT_TRUE(Sound::MessageBeep(SimpleBeep));
-            std::this_thread::sleep_for(700ms);
-        }
-        ASSERT_TRUE(recording.WaitForSound());
-        std::this_thread::sleep_for(1s);
-        EXPECT_EQ(recording.CountSounds(), presses) << presses << " presses";
+void PrintTo(const RowSound& sound, std::ostream* out) {
+    *out << "row " << sound.row + 1 << ", " << sound.file;
+}
+
+class MessageBeepRowTest : public MessageBeepTest, public testing::WithParamInterface<RowSound> {};
+
+TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceAsQuorvane) {
+    MonitorRecording recording;
+    ASSERT_TRUE(recording.Started());
+    BeepForValueText(SoundTypeRows[GetParam().row].SubItems[0]);
+    EXPECT_TRUE(recording.WaitForSound());
+    PulseServer::WaitUntilNothingPlays();
+
+    const auto streams = PulseServer::PlayedStreams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(Has(streams[0], "/" + std::string(GetParam().file) + '"')) << streams[0];
+    for (const char* property :
+         {"application.name=\"Quorvane\"", "application.id=\"org.quorvane.Quorvane\"",
+          "application.icon_name=\"org.quorvane.Quorvane\""}) {
+        EXPECT_TRUE(Has(streams[0], property)) << streams[0];
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundTypeRows, MessageBeepRowTest,
+    testing::Values(RowSound{0, "bell.oga"}, RowSound{1, "dialog-information.oga"},
+                    RowSound{2, "dialog-warning.oga"}, RowSound{3, "dialog-error.oga"},
+                    RowSound{4, "dialog-information.oga"}, RowSound{5, "bell.oga"}),
+    [](const testing::TestParamInfo<RowSound>& info) {
+        const auto caption = SoundTypeRows[info.param.row].Caption;
+        return caption.empty() ? std::string("SimpleBeep") : std::string(caption);
+    });
+
+TEST_F(MessageBeepTest, RequestsWhileASoundPlaysPlayAlongsideIt) {
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_TRUE(Sound::MessageBeep(Warning));
+    }
+    // The warning lasts half a second, so the sounds overlap unless one cuts another short.
+    int mostAtOnce = 0;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (mostAtOnce < 2 && std::chrono::steady_clock::now() < end) {
+        mostAtOnce = std::max(mostAtOnce, PulseServer::PlayingStreams());
+    }
+    EXPECT_GE(mostAtOnce, 2);
+    PulseServer::WaitUntilNothingPlays();
+    EXPECT_EQ(PulseServer::PlayedStreams().size(), 3u);
 }
 
 TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {
@@ -116,6 +143,10 @@ TEST_F(MessageBeepTest, RefusesRequestsWhileTheServerHangsAndRecovers) {
 }
 
 enum class ServerState { Running, Absent, Hung };
+
+void PrintTo(ServerState state, std::ostream* out) {
+    *out << static_cast<int>(state);
+}
 
 // The program may quit right after a request, whatever the server is doing.
 class ExitTest : public MessageBeepTest, public testing::WithParamInterface<ServerState> {};

@@ -1,10 +1,8 @@
 #include "PulseServer.h"
 
 #include <atomic>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -41,6 +39,27 @@ bool Control(const std::string& action) {
     return Available() && std::system((ControlCommand() + ' ' + action).c_str()) == 0;
 }
 
+std::vector<std::string> PlayedStreams() {
+    std::vector<std::string> streams;
+    const std::string text = Output(ControlCommand() + " played");
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        streams.push_back(text.substr(start, end - start));
+    }
+    return streams;
+}
+
+int PlayingStreams() {
+    return std::atoi(Output("pactl list short sink-inputs | wc -l").c_str());
+}
+
+void WaitUntilNothingPlays() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (PlayingStreams() > 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 } // namespace PulseServer
 
 MonitorRecording::MonitorRecording() {
@@ -74,32 +93,4 @@ bool MonitorRecording::WaitForSound(std::chrono::milliseconds timeout) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
-}
-
-int MonitorRecording::CountSounds() const {
-    // Raw s16le stereo at 44100 Hz: judged in windows of 10 ms.
-    constexpr std::size_t WindowSamples = 441 * 2;
-    constexpr int GapWindows = 10;
-    constexpr auto Audible = static_cast<int>(AudiblePeak * 32768);
-
-    std::ifstream in(file_, std::ios::binary);
-    std::vector<std::int16_t> window(WindowSamples);
-    int sounds = 0;
-    int quietWindows = GapWindows;
-    while (in.read(reinterpret_cast<char*>(window.data()),
-                   static_cast<std::streamsize>(window.size() * sizeof(std::int16_t)))) {
-        bool loud = false;
-        for (const std::int16_t sample : window) {
-            loud = loud || sample > Audible || sample < -Audible;
-        }
-        if (loud) {
-            if (quietWindows >= GapWindows) {
-                ++sounds;
-            }
-            quietWindows = 0;
-        } else {
-            ++quietWindows;
-        }
-    }
-    return sounds;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace PulseServer {
 
@@ -12,6 +13,16 @@ bool Control(const std::string& action);
 
 // Whether the tests run beside the private server at all.
 bool Available();
+
+// One line per stream the server has played since it first started, with the properties it
+// got: event.id="..." media.filename="..." application.name="..." and so on.
+std::vector<std::string> PlayedStreams();
+
+// How many streams are playing right now.
+int PlayingStreams();
+
+// Polls until no stream plays any more (or a generous time has passed).
+void WaitUntilNothingPlays();
 
 } // namespace PulseServer
 
@@ -30,10 +41,6 @@ public:
 
     // Polls until sound arrives or the time runs out; a loaded machine may take a while.
     bool WaitForSound(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
-
-    // Separate stretches of sound so far: sound apart by at least a tenth of a second of
-    // silence counts as two.
-    int CountSounds() const;
 
 private:
     std::string file_;

@@ -24,6 +24,10 @@
 #                          returns once the recording is running
 #       record-stop        stop every background recording
 #       level FILE         print "peak=P rms=R" (linear, 0 to 1) of such a raw recording
+#       played             print one line per stream played since the start, with the
+#                          properties the server got, e.g. event.id="bell"
+#                          media.filename="/usr/share/sounds/.../bell.oga" application.name="..."
+#                          (from the server's log, so streams long ended still show)
 set -euo pipefail
 
 readonly sink=quorvane_null
@@ -47,7 +51,7 @@ start_server() {
     fi
     rm -f "$PULSE_RUNTIME_PATH/native"
     pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --no-cpu-limit \
-        --disallow-module-loading=no --log-target=stderr \
+        --disallow-module-loading=no --log-target=stderr --log-level=info \
         -L "module-null-sink sink_name=$sink rate=44100 channels=2" \
         -L "module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native auth-anonymous=1" \
         </dev/null >>"$QUORVANE_PULSE_DIR/server.log" 2>&1 &
@@ -145,6 +149,16 @@ level() {
         'BEGIN { if (-min > max) max = -min; printf "peak=%.6f rms=%.6f\n", max, rms }'
 }
 
+played() {
+    # The server logs each new stream with one line per property.
+    awk '/sink-input.c: Created input/ { if (line != "") print line; line = ""; open = 1; next }
+         open && /sink-input.c:     [a-z0-9._-]+ = / {
+             sub(/.*sink-input.c:     /, ""); sub(/ = /, "="); line = line (line == "" ? "" : " ") $0
+             next }
+         { open = 0 }
+         END { if (line != "") print line }' "$QUORVANE_PULSE_DIR/server.log"
+}
+
 control() {
     : "${QUORVANE_PULSE_DIR:?runs only inside with-pulse.sh}"
     case "${1:-}" in
@@ -157,9 +171,10 @@ control() {
     record-start) record_start "$2" ;;
     record-stop) record_stop ;;
     level) level "$2" ;;
+    played) played ;;
     *)
         echo "usage: \$QUORVANE_PULSE_CTL start|kill|restart|pause|resume|pid|" \
-            "record-start FILE|record-stop|level FILE" >&2
+            "record-start FILE|record-stop|level FILE|played" >&2
         return 2
         ;;
     esac
