@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs a command with 64-bit Wine inside a private X server: an Xvfb on a display it picks
+# itself (no window manager; Wine draws its windows' frames), and a fresh Wine prefix in a
+# temporary folder with Wine's own fonts and a Japanese fallback font. All of it is stopped and
+# removed when this script ends, however it ends.
+#
+#   with-wine.sh COMMAND [ARG...]
+#
+# The command runs with DISPLAY, WINEPREFIX, WINEDEBUG=-all and WINE (the wine64 loader).
+# Exit status: the command's; 1 when the session could not be set up.
+set -uo pipefail
+[ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARG...]" >&2; exit 2; }
+
+# Debian 12 has no /usr/bin/wine64; /usr/bin/wine would look for the 32-bit loader.
+export WINE=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+session=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")
+export WINEPREFIX=$session/prefix WINEDEBUG=-all
+xvfb_pid=""
+command_pid=""
+stop_session() {
+    [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
+    # Wine's server and its helpers leave before the X server they draw on.
+    if [ -d "$WINEPREFIX" ]; then
+        timeout 30 "$wineserver" -w 2>/dev/null || "$wineserver" -k 2>/dev/null
+    fi
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$session"
+}
+trap stop_session EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+fail() {
+    echo "with-wine: $*" >&2
+    [ -s "$session/xvfb.log" ] && sed 's/^/  Xvfb: /' "$session/xvfb.log" >&2
+    exit 1
+}
+
+[ -x "$WINE" ] || fail "$WINE is missing (package wine64)"
+
+export XAUTHORITY=$session/Xauthority
+: >"$XAUTHORITY"
+mkfifo "$session/displayfd"
+Xvfb -displayfd 3 -noreset -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 -dpi 96 \
+    3>"$session/displayfd" >"$session/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_number=""
+read -r -t 60 display_number <"$session/displayfd"
+[ -n "$display_number" ] || fail "Xvfb did not start"
+export DISPLAY=:$display_number
+
+# A fresh prefix, without the offers to install .NET and HTML engines.
+WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 "$WINE" wineboot --init >"$session/wineboot.log" 2>&1 ||
+    fail "wineboot failed: $(cat "$session/wineboot.log")"
+timeout 120 "$wineserver" -w
+# Debian's Wine does not look in its own font folder; the prefix gets a copy. Japanese text
+# falls back to an installed CJK font.
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
+    fail "Wine's fonts are missing (package fonts-wine)"
+"$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d IPAGothic /f \
+    >/dev/null 2>&1 || fail "could not set the Japanese fallback font"
+# Without a window manager nobody answers Wine's wait for a hidden window to be withdrawn
+# (two seconds each time); unmanaged windows skip it.
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+    fail "could not set up the X11 driver"
+timeout 120 "$wineserver" -w
+
+"$@" &
+command_pid=$!
+wait "$command_pid"
+status=$?
+command_pid=""
+exit $status
