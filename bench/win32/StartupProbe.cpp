@@ -113,6 +113,8 @@ double MeasureOnce(const std::wstring& program) {
                 lastChange = seen;
                 lastChangeSeen = seen;
             }
+            // Leaves the cores to the program and Wine's server between looks.
+            Sleep(1);
         }
         firstSeen = lastChangeSeen - start;
         PostMessageW(search.window, WM_CLOSE, 0, 0);

@@ -1,6 +1,7 @@
 // Watches the program as the taskbar and the window manager see it: waits for its main window,
-// checks the state it was first shown in and that it is an unowned top-level window with a
-// taskbar button, then closes it as a person does.
+// checks the state it was first shown in, that it is an unowned top-level window with a
+// taskbar button and that its manifest brought common controls 6, then closes it as a person
+// does.
 //
 //   launch_probe maximised|minimised|normal
 //
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 namespace {
 
@@ -52,6 +55,34 @@ bool AtItsDefinedPlace(HWND window) {
            client.bottom == MulDiv(165, dpi, 96);
 }
 
+// The manifest asks for common controls 6, which the system loads from its side-by-side store
+// rather than from the system folder.
+bool UsesCommonControls6(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (process == nullptr) {
+        return false;
+    }
+    HMODULE modules[256];
+    DWORD bytes = 0;
+    bool sideBySide = false;
+    if (EnumProcessModules(process, modules, sizeof modules, &bytes)) {
+        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 256; ++i) {
+            wchar_t path[MAX_PATH]{};
+            GetModuleFileNameExW(process, modules[i], path, MAX_PATH);
+            _wcslwr_s(path);
+            if (wcsstr(path, L"\\comctl32.dll") != nullptr) {
+                std::printf("common controls from %ls\n", path);
+                sideBySide = wcsstr(path, L"\\winsxs\\") != nullptr;
+            }
+        }
+    }
+    CloseHandle(process);
+    return sideBySide;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +107,10 @@ int main(int argc, char** argv) {
         matched = false;
     }
     if (std::strcmp(argv[1], "normal") == 0 && !AtItsDefinedPlace(window)) {
+        matched = false;
+    }
+    if (!UsesCommonControls6(window)) {
+        std::printf("common controls 6 are not loaded\n");
         matched = false;
     }
     // Closed by its close box: the system menu's Close.

@@ -70,16 +70,16 @@ public:
         }
     }
 
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
             auto* self = static_cast<FormWindow*>(
                 reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-            self->window = window;
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            self->window = handle;
+            SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         }
-        auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
         return self ? self->Handle(message, wParam, lParam)
-                    : DefWindowProcW(window, message, wParam, lParam);
+                    : DefWindowProcW(handle, message, wParam, lParam);
     }
 
     HWND CreateControl(TControl::Impl& control, const wchar_t* windowClass,
