@@ -17,13 +17,20 @@ struct TApplication::Impl {
 
 namespace {
 
-// The desktop's icon theme names the icon by the program's desktop id; where the theme lacks
-// it, the copy built into the program (if the build embedded one) stands in.
+// The window shows the art built into the program, the same that is installed into the icon
+// theme: looking the desktop id up in an uncached theme probes over a thousand files and costs
+// about a quarter of the start-up. Only a build without the embedded art asks the theme. The
+// desktop's own taskbar and launcher still find the theme's icon through the desktop entry.
 QIcon ProgramIcon(const std::string& programName) {
-    const QString embedded =
-        QStringLiteral(":/icons/%1.svg").arg(QString::fromStdString(programName));
-    const QString themeName = QtBackend::FromUtf8(ProgramIdentity.DesktopId);
-    return QIcon::fromTheme(themeName, QFile::exists(embedded) ? QIcon(embedded) : QIcon());
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        const QString file =
+            QStringLiteral(":/icons/%1-%2.png").arg(QString::fromStdString(programName)).arg(size);
+        if (QFile::exists(file)) {
+            icon.addFile(file, QSize(size, size));
+        }
+    }
+    return icon.isNull() ? QIcon::fromTheme(QtBackend::FromUtf8(ProgramIdentity.DesktopId)) : icon;
 }
 
 std::string LowerCase(std::string_view text) {
