@@ -20,6 +20,16 @@ TBounds BoundsOf(const QRect& rect) {
     return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
+QPalette::ColorRole ColourRole(TSystemColour colour) {
+    switch (colour) {
+    case TSystemColour::ButtonFace:
+        return QPalette::Button;
+    case TSystemColour::WindowText:
+        return QPalette::WindowText;
+    }
+    return QPalette::Window;
+}
+
 // The form's window: it keeps its controls on their anchors whenever its client area resizes.
 class FormWidget final : public QWidget {
 public:
@@ -28,9 +38,10 @@ public:
                         QtBackend::Scaled(definition.ClientHeight)) {
         setWindowTitle(QtBackend::FromUtf8(definition.Caption));
 
-        // Button face behind the controls, as the definition asks.
+        // The system's colours for the roles the definition names.
         QPalette colours = palette();
-        colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+        colours.setBrush(QPalette::Window, colours.brush(ColourRole(definition.Colour)));
+        colours.setBrush(QPalette::WindowText, colours.brush(ColourRole(definition.Font.Colour)));
         setPalette(colours);
         setAutoFillBackground(true);
 
