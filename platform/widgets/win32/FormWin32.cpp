@@ -162,7 +162,8 @@ private:
                 if (const HWND focus = GetFocus(); focus && IsChild(window, focus)) {
                     lastFocus_ = focus;
                 }
-            } else {
+            } else if (HIWORD(wParam) == 0) {
+                // Not while minimised: the focus goes to a control once the window is restored.
                 FocusControl();
             }
             return 0;
