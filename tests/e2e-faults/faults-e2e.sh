@@ -9,8 +9,9 @@
 #       thousand-presses | writes-nothing-and-reads-no-settings
 # Exit status 77 (skipped) when a tool the session needs is missing.
 #
-# QUORVANE_FAULTS_MEMORY_SLACK_KB: how far memory may grow where it must stay flat (default 8 MiB;
-# a sanitizer build keeps freed memory in quarantine and needs more).
+# QUORVANE_FAULTS_SANITIZED=1 when PROGRAM is built with AddressSanitizer, which keeps freed
+# memory in quarantine: the quarantine is then kept small and allowed for where memory must
+# stay flat.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 support=$(cd "$here/../support" && pwd)
@@ -19,7 +20,12 @@ support=$(cd "$here/../support" && pwd)
 # to map a window, repaint it or start a sound. None of these is a speed assertion.
 readonly wait_limit=60
 readonly exit_limit=10
-readonly memory_slack_kb=${QUORVANE_FAULTS_MEMORY_SLACK_KB:-8192}
+memory_slack_kb=8192
+if [ "${QUORVANE_FAULTS_SANITIZED:-0}" = 1 ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
+    memory_slack_kb=$((memory_slack_kb + 16384))
+fi
+readonly memory_slack_kb
 readonly max_sounds_at_once=16
 
 fail() {
