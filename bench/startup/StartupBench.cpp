@@ -30,7 +30,13 @@ namespace {
 struct RunResult {
     double firstFrameMilliseconds = 0;
     long maxResidentKilobytes = 0;
+    // User and system time of the whole run: less disturbed by other load than the wall clock.
+    double cpuMilliseconds = 0;
 };
+
+double Milliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
 
 std::int64_t MonotonicNanoseconds() {
     timespec now{};
@@ -79,7 +85,12 @@ RunResult RunOnce(const std::string& shim, const std::string& program) {
     }
     if (!reported)
         Fail(program + " showed no frame within 60 s");
-    return {static_cast<double>(frameTime - start) / 1e6, usage.ru_maxrss};
+    return {static_cast<double>(frameTime - start) / 1e6, usage.ru_maxrss,
+            Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
+}
+
+std::string BaseName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 template <typename T> double Median(std::vector<T> values) {
@@ -110,6 +121,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::vector<double>> times(programs.size());
     std::vector<std::vector<long>> memory(programs.size());
+    std::vector<std::vector<double>> cpu(programs.size());
     for (int round = 0; round < runs; ++round) {
         // Alternate the order so that neither program always runs right after the other.
         for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -117,20 +129,24 @@ int main(int argc, char** argv) {
             const RunResult result = RunOnce(shim, programs[which]);
             times[which].push_back(result.firstFrameMilliseconds);
             memory[which].push_back(result.maxResidentKilobytes);
+            cpu[which].push_back(result.cpuMilliseconds);
         }
     }
 
     const double baselineTime = Median(times[0]);
     const double baselineMemory = Median(memory[0]);
-    std::printf("%d interleaved runs each; medians; ratios to %s\n", runs, programs[0].c_str());
-    std::printf("%-22s %14s %8s %14s %8s\n", "program", "first frame", "ratio", "max RSS", "ratio");
+    const double baselineCpu = Median(cpu[0]);
+    std::printf("%d interleaved runs each; medians; ratios to %s\n", runs,
+                BaseName(programs[0]).c_str());
+    std::printf("%-26s %14s %7s %14s %7s %12s %7s\n", "program", "first frame", "ratio", "max RSS",
+                "ratio", "CPU time", "ratio");
     for (std::size_t i = 0; i < programs.size(); ++i) {
-        const std::string& path = programs[i];
-        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const std::string name = BaseName(programs[i]);
         const double time = Median(times[i]);
         const double rss = Median(memory[i]);
-        std::printf("%-22s %11.1f ms %7.2fx %11.0f KB %7.2fx\n", name.c_str(), time,
-                    time / baselineTime, rss, rss / baselineMemory);
+        const double cpuTime = Median(cpu[i]);
+        std::printf("%-26s %11.1f ms %6.2fx %11.0f KB %6.2fx %9.1f ms %6.2fx\n", name.c_str(), time,
+                    time / baselineTime, rss, rss / baselineMemory, cpuTime, cpuTime / baselineCpu);
     }
     return 0;
 }

@@ -11,8 +11,9 @@ runs=${1:-20}
 bin=$(realpath -m "${2:-$top/build/bench}")
 cd "$top"
 cmake --preset bench -B "$bin" >/dev/null
-cmake --build "$bin" --target quorvane quorvane_bare_window quorvane_first_frame_shim \
-    quorvane_startup_bench >/dev/null
+cmake --build "$bin" --target quorvane quorvane_bare_window quorvane_bare_text_window \
+    quorvane_first_frame_shim quorvane_startup_bench >/dev/null
 exec "$top/tests/support/with-xsession.sh" "$bin/bench/startup/quorvane_startup_bench" \
     "$bin/bench/startup/libquorvane_first_frame_shim.so" "$runs" \
-    "$bin/bench/startup/quorvane_bare_window" "$bin/shell/quorvane"
+    "$bin/bench/startup/quorvane_bare_window" "$bin/bench/startup/quorvane_bare_text_window" \
+    "$bin/shell/quorvane"
