@@ -1,8 +1,10 @@
 #include "ControlQt.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <array>
 #include <cctype>
 #include <string>
@@ -23,11 +25,14 @@ namespace {
 // desktop's own taskbar and launcher still find the theme's icon through the desktop entry.
 QIcon ProgramIcon(const std::string& programName) {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128}) {
-        const QString file =
-            QStringLiteral(":/icons/%1-%2.png").arg(QString::fromStdString(programName)).arg(size);
-        if (QFile::exists(file)) {
-            icon.addFile(file, QSize(size, size));
+    for (const int size : {16, 24, 32, 48, 64}) {
+        // Named as PNG, so that the reader need not probe every image format on each file.
+        QImageReader reader(
+            QStringLiteral(":/icons/%1-%2.png").arg(QString::fromStdString(programName)).arg(size),
+            "png");
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
         }
     }
     return icon.isNull() ? QIcon::fromTheme(QtBackend::FromUtf8(ProgramIdentity.DesktopId)) : icon;
