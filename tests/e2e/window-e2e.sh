@@ -4,7 +4,7 @@
 #
 #   window-e2e.sh CASE PROGRAM
 #
-# CASE: toolkit-arguments-change-nothing | beep-reaches-the-sound-server |
+# CASE: toolkit-arguments-change-nothing | beep-reaches-the-sound-server-close-box-exits-0 |
 #       close-right-after-a-beep-exits-0
 # Exit status 77 (skipped) when a tool the session needs is missing.
 set -uo pipefail
@@ -110,6 +110,14 @@ close_by_window_manager() {
     xdotool key --clearmodifiers alt+F4
 }
 
+# A click on the close box of openbox's default title bar (buttons at its right end, the close
+# box last), found from the client area's place on the screen.
+close_by_close_box() {
+    local x y width
+    read -r x y width _ < <(client_geometry "$1")
+    xdotool mousemove $((x + width - 10)) $((y - 10)) click 1
+}
+
 # Clicks at a place given in the window definition's 96-dpi pixels, scaled to the window.
 click_at() {
     local id=$1 x=$2 y=$3
@@ -161,7 +169,7 @@ case_toolkit_arguments_change_nothing() {
     expect_exit_0 "$pid"
 }
 
-case_beep_reaches_the_sound_server() {
+case_beep_reaches_the_sound_server_close_box_exits_0() {
     local recording=$work/monitor.raw level peak
     open_window beep
     select_a_row "$window"
@@ -177,7 +185,7 @@ case_beep_reaches_the_sound_server() {
     poll sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
     echo "heard at the sink: $level"
     "$QUORVANE_PULSE_CTL" record-stop
-    close_by_window_manager "$window"
+    close_by_close_box "$window"
     expect_exit_0 "$pid"
 }
 
