@@ -76,6 +76,31 @@ std::vector<double> TimeBeepForValueText(int count, Clock::duration spacing) {
     return TimeCalls(count, spacing, [] { BeepForValueText(ValueText); });
 }
 
+std::vector<double> TimeThreadWake(int count, Clock::duration spacing) {
+    struct Waiter {
+        std::mutex mutex;
+        std::condition_variable wake;
+        int pending = 0;
+    };
+    // Left to wait for good: a condition variable may not be destroyed while a thread waits.
+    auto* waiter = new Waiter;
+    std::thread([waiter] {
+        for (;;) {
+            std::unique_lock lock(waiter->mutex);
+            waiter->wake.wait(lock, [waiter] { return waiter->pending > 0; });
+            --waiter->pending;
+        }
+    }).detach();
+    std::this_thread::sleep_for(100ms);
+    return TimeCalls(count, spacing, [waiter] {
+        {
+            std::lock_guard lock(waiter->mutex);
+            ++waiter->pending;
+        }
+        waiter->wake.notify_one();
+    });
+}
+
 void ControlServer(const char* action) {
     const std::string command = std::string("\"${QUORVANE_PULSE_CTL}\" ") + action;
     if (std::system(command.c_str()) != 0) {
@@ -212,6 +237,10 @@ int main() {
         return 2;
     }
     PrintHeader();
+    // What the clock and the machine add to every sample, and what waking a sleeping thread
+    // costs here (the one system call a request makes), for reading the rows below.
+    PrintRow("-", "nothing (the timing loop's floor)", TimeCalls(2000, 1ms, [] {}));
+    PrintRow("-", "wake a waiting thread (condition variable)", TimeThreadWake(2000, 5ms));
     ServerUp();
     ServerAbsent();
     ServerStopped();

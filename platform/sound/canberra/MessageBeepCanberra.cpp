@@ -35,9 +35,10 @@ constexpr auto StaleAfter = std::chrono::seconds(2);
 
 BeepQueue* StartWorker() noexcept {
     // The queue and its worker are deliberately never destroyed and the worker never joined:
-    // the worker may be stuck inside the sound library for good (a server that hangs), and
-    // neither the program's exit nor a static destructor may wait for it or pull the queue
-    // away under it. The end of the process reclaims both.
+    // the worker may be stuck inside the sound library for good (a server that hangs), and the
+    // program's exit must not wait for it. A static queue would not do either: destroying a
+    // condition variable that a thread still waits on blocks (glibc), so exit would hang in
+    // the destructor. The end of the process reclaims both.
     auto* queue = new (std::nothrow) BeepQueue;
     if (queue == nullptr) {
         return nullptr;
