@@ -52,7 +52,7 @@ pid=""
 counter=""
 stop_program() {
     [ -n "$counter" ] && kill "$counter" 2>/dev/null
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     "$QUORVANE_PULSE_CTL" resume 2>/dev/null
     "$QUORVANE_PULSE_CTL" record-stop 2>/dev/null
 }
@@ -298,6 +298,10 @@ allowed_writes() {
 # its own settings, is listed; those that belong to libraries it uses are allowed, with reasons.
 case_writes_nothing_and_reads_no_settings() {
     local trace=$work/trace.txt writes settings
+    if ! strace -o /dev/null true 2>/dev/null; then
+        echo "skipped: strace may not trace here"
+        exit 77
+    fi
     # LeakSanitizer cannot work in a traced process; the sanitizer run checks leaks elsewhere.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     open_window strace -f -qq -e trace=%file -o "$trace"
@@ -314,12 +318,12 @@ case_writes_nothing_and_reads_no_settings() {
     [ -z "$writes" ] || fail "opened for writing or changed: $(echo $writes)" \
         "$(grep -F -f <(echo "$writes") <(grep -E "$writing" "$trace"))"
 
-    # Settings of its own would be looked up by the program's or organisation's name in the
-    # places settings live; the session's own folders carry "quorvane" in their names too, so
-    # only what lies below them counts.
-    settings=$(grep -o -E '"[^"]*"' "$trace" | tr -d '"' | sort -u |
-        grep -E "^($HOME|$XDG_CONFIG_HOME|/etc/xdg|/etc)/" |
-        sed -E "s#^($HOME|$XDG_CONFIG_HOME|/etc/xdg|/etc)/##" | grep -i -E 'quorvane' || true)
+    # Settings of its own would be looked up by the program's or organisation's name where
+    # settings live: the configuration folders, dot files in the home folder, /etc. The
+    # session's own folders carry "quorvane" in their names too, so only what lies below counts.
+    local own_settings="^($XDG_CONFIG_HOME|$HOME/\.config|/etc/xdg)/.*quorvane"
+    own_settings+="|^$HOME/\.[^/]*quorvane|^/etc/[^/]*quorvane"
+    settings=$(grep -o -E '"[^"]*"' "$trace" | tr -d '"' | sort -u | grep -i -E "$own_settings")
     [ -z "$settings" ] || fail "looked for settings of its own: $(echo $settings)"
     note "traced: $(grep -c -E 'open(at)?\(' "$trace") opens, none writes or reads settings of its own"
 }
