@@ -6,14 +6,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# A failing 32-bit check still lets the 64-bit tests run; the stage fails at the end.
+status=0
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86
-ctest --preset windows-x86
+ctest --preset windows-x86 || status=1
 
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64
-tests/windows/with-wine.sh ctest --preset windows-x64
+tests/windows/with-wine.sh ctest --preset windows-x64 || status=1
 
 for build in windows-x86 windows-x64; do
     echo "$build: Quorvane.exe $(stat -c %s "build/$build/shell/Quorvane.exe") bytes"
 done
+exit $status
