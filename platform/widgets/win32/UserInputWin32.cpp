@@ -266,15 +266,17 @@ void PressKey(Key key) {
     Settle();
 }
 
-// Another program's window, away from the form: made once, shown and activated when asked.
-void ActivateAnotherWindow(TForm& form) {
+// Another program's window, in the screen's far corner where no form reaches: made once, shown
+// and activated when asked.
+void ActivateAnotherWindow(TForm& /*form*/) {
     static HWND other = nullptr;
     if (other == nullptr || !IsWindow(other)) {
-        RECT frame{};
-        GetWindowRect(WindowOf(form), &frame);
+        constexpr int width = 200;
+        constexpr int height = 120;
         other = CreateWindowExW(0, L"STATIC", L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                frame.right + 20, frame.top, 200, 120, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+                                GetSystemMetrics(SM_CXSCREEN) - width,
+                                GetSystemMetrics(SM_CYSCREEN) - height, width, height, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     ShowWindow(other, SW_SHOW);
     SetForegroundWindow(other);
