@@ -127,7 +127,7 @@ TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
     HearBeep(Warning);
 }
 
-TEST_F(MessageBeepTest, RefusesRequestsWhileTheServerHangsAndRecovers) {
+TEST_F(MessageBeepTest, DropsRequestsWhileTheServerHangsAndRecovers) {
     HearBeep(Warning);
     ASSERT_TRUE(PulseServer::Control("pause"));
     // The worker sticks in the first request; the queue behind it fills and then refuses.
@@ -136,9 +136,15 @@ TEST_F(MessageBeepTest, RefusesRequestsWhileTheServerHangsAndRecovers) {
         refused += Sound::MessageBeep(Warning) ? 0 : 1;
         std::this_thread::sleep_for(10ms);
     }
+    // Long enough for what waits in the queue to be too old to be worth playing.
+    std::this_thread::sleep_for(3s);
     ASSERT_TRUE(PulseServer::Control("resume"));
     EXPECT_GT(refused, 0);
-    std::this_thread::sleep_for(3s);
+
+    // The server wakes to the one request it was handling, not to a backlog of them.
+    std::this_thread::sleep_for(1s);
+    PulseServer::WaitUntilNothingPlays();
+    EXPECT_LE(PulseServer::PlayedStreams().size(), 2u);
     HearBeep(Warning);
 }
 
