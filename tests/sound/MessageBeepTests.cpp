@@ -165,7 +165,7 @@ TEST_P(ExitTest, ProcessExitsRightAfterARequest) {
         ASSERT_TRUE(PulseServer::Control("pause"));
     }
     // Lingers a little so the worker is inside the sound library when the probe returns.
-    const int status = std::system("timeout 60 '" QUORVANE_EXIT_PROBE "' 300 48 16 0");
+    const int status = std::system("timeout 60 '" QUORVANE_EXIT_PROBE "' 300 40 10 0");
     if (GetParam() == ServerState::Hung) {
         ASSERT_TRUE(PulseServer::Control("resume"));
     }

@@ -4,8 +4,9 @@ namespace Sound {
 namespace {
 
 // Like the system this stands in for, an event without a sound of its own falls back to the
-// default alert, and that to the plain bell. The default theme has no "dialog-question" and no
-// "bell-window-system"; a theme the user chose may have them and then wins.
+// default alert, and that to the plain bell. The default theme has no "dialog-question" (the
+// library's own fallback, dropping the last part of the name, finds no "dialog" either) and no
+// "bell-window-system" (which that fallback turns into "bell"); a theme that has them wins.
 constexpr const char* SimpleBeep[] = {"bell"};
 constexpr const char* Information[] = {"dialog-information", "bell-window-system", "bell"};
 constexpr const char* Warning[] = {"dialog-warning", "bell-window-system", "bell"};
