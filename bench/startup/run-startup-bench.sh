@@ -4,11 +4,12 @@
 #
 #   bench/startup/run-startup-bench.sh [RUNS [BUILD_DIR]]
 #
-# RUNS defaults to 20 interleaved runs of each program; BUILD_DIR to the bench preset's build/bench.
+# RUNS defaults to 20 interleaved runs of each program; BUILD_DIR to build/bench-startup (the
+# bench preset's settings).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-20}
-bin=$(realpath -m "${2:-$top/build/bench}")
+bin=$(realpath -m "${2:-$top/build/bench-startup}")
 cd "$top"
 cmake --preset bench -B "$bin" >/dev/null
 cmake --build "$bin" --target quorvane quorvane_bare_window quorvane_bare_text_window \
