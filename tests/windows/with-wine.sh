@@ -6,7 +6,8 @@
 #
 #   with-wine.sh COMMAND [ARG...]
 #
-# The command runs with DISPLAY, WINEPREFIX, WINEDEBUG=-all and WINE (the wine64 loader).
+# The command runs with DISPLAY, WINEPREFIX, WINEDEBUG=-all, WINEDLLOVERRIDES and WINE (the
+# wine64 loader).
 # Exit status: the command's; 1 when the session could not be set up.
 set -uo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARG...]" >&2; exit 2; }
@@ -17,6 +18,8 @@ wineserver=/usr/lib/wine/wineserver
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")
 export WINEPREFIX=$session/prefix WINEDEBUG=-all
+# No menu entries or file associations in the user's home for this throw-away prefix.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 xvfb_pid=""
 command_pid=""
 stop_session() {
@@ -52,7 +55,7 @@ read -r -t 60 display_number <"$session/displayfd"
 export DISPLAY=:$display_number
 
 # A fresh prefix, without the offers to install .NET and HTML engines.
-WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 "$WINE" wineboot --init >"$session/wineboot.log" 2>&1 ||
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 300 "$WINE" wineboot --init >"$session/wineboot.log" 2>&1 ||
     fail "wineboot failed: $(cat "$session/wineboot.log")"
 timeout 120 "$wineserver" -w
 # Debian's Wine does not look in its own font folder; the prefix gets a copy. Japanese text
