@@ -132,7 +132,7 @@ select_a_row() { click_at "$1" 60 64; }
 press_button() { click_at "$1" 289 148; }
 
 open_window() {
-    start_program "$1"
+    start_program "$@"
     window=$(wait_window "$pid") || exit 1
     read -r _ _ width _ < <(client_geometry "$window")
     scale=$(awk -v w="$width" 'BEGIN { print w / 329 }')
@@ -140,29 +140,30 @@ open_window() {
 }
 
 case_toolkit_arguments_change_nothing() {
-    local plain_pid plain_window plain_geometry geometry help
+    local plain_pid plain_geometry geometry differing help
+    # The geometry is read once the picture has settled, when the window manager has placed the
+    # window and the program has laid it out.
     open_window plain
-    plain_pid=$pid plain_window=$window
-    plain_geometry=$(client_geometry "$plain_window")
-    capture_settled "$plain_window" "$work/plain.png"
-    close_by_window_manager "$plain_window"
+    plain_pid=$pid
+    capture_settled "$window" "$work/plain.png"
+    plain_geometry=$(client_geometry "$window")
+    close_by_window_manager "$window"
     expect_exit_0 "$plain_pid"
 
     # Options Qt's own start-up would act on, and a stray file name: each would change the
     # platform, display, style, direction, geometry, title or theme, or print and quit.
-    start_program with-arguments -platform offscreen -display :4242 -style fusion -reverse \
+    open_window with-arguments -platform offscreen -display :4242 -style fusion -reverse \
         -qwindowgeometry 50x50+200+200 -geometry 60x60+300+300 -qwindowtitle Other \
         -title Other -name other -platformtheme gtk3 -stylesheet /nonexistent.qss \
         -session none -widgetcount --help -h --version -v file.txt
-    window=$(wait_window "$pid") || exit 1
+    capture_settled "$window" "$work/with-arguments.png"
     geometry=$(client_geometry "$window")
     [ "$geometry" = "$plain_geometry" ] ||
         fail "client area at \"$geometry\" with arguments, \"$plain_geometry\" without"
-    capture_settled "$window" "$work/with-arguments.png"
-    local differing
     differing=$(compare -metric AE "$work/plain.png" "$work/with-arguments.png" null: 2>&1)
-    [ "$differing" = "0" ] || fail "$differing pixels differ from the window started without arguments"
-    help=$(grep -i -E -m 1 'usage|options:|--help' "$work/with-arguments.out.log" "$work/with-arguments.err.log")
+    [ "$differing" = "0" ] ||
+        fail "$differing pixels differ from the window started without arguments"
+    help=$(grep -i -E -m 1 'usage|options:|--help' "$work"/with-arguments.*.log)
     [ -z "$help" ] || fail "printed help: $help"
     kill -0 "$pid" 2>/dev/null || fail "exited with arguments"
     close_by_window_manager "$window"
