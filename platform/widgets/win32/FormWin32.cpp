@@ -136,6 +136,14 @@ private:
             FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(colourIndex_));
             return 1;
         }
+        case WM_SYSCOLORCHANGE:
+            // Only top-level windows hear of new system colours; the common controls need them
+            // passed on to repaint in them.
+            for (const PlacedControl& placed : controls_) {
+                SendMessageW(placed.control->window, WM_SYSCOLORCHANGE, wParam, lParam);
+            }
+            InvalidateRect(window, nullptr, TRUE);
+            return 0;
         case WM_COMMAND:
             if (TControl::Impl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
                 control->Command(HIWORD(wParam));
