@@ -4,6 +4,7 @@
 #include "PulseServer.h"
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
+#include "platform/sound/canberra/CanberraPlayer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -93,6 +94,20 @@ TEST_F(MessageBeepTest, RequestsWhileASoundPlaysPlayAlongsideIt) {
     EXPECT_GE(mostAtOnce, 2);
     PulseServer::WaitUntilNothingPlays();
     EXPECT_EQ(PulseServer::PlayedStreams().size(), 3u);
+}
+
+TEST_F(MessageBeepTest, AStormOfRequestsPlaysOnlyAFewSoundsAtOnce) {
+    int mostAtOnce = 0;
+    for (int press = 0; press < 100; ++press) {
+        Sound::MessageBeep(Warning);
+        // Each look at the server takes a few milliseconds: a press every few, each sound half
+        // a second long.
+        mostAtOnce = std::max(mostAtOnce, PulseServer::PlayingStreams());
+    }
+    EXPECT_GE(mostAtOnce, 2);
+    EXPECT_LE(mostAtOnce, Sound::CanberraPlayer::MaxPlayingAtOnce);
+    PulseServer::WaitUntilNothingPlays();
+    HearBeep(Warning);
 }
 
 TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {

@@ -26,9 +26,11 @@ bool CanberraPlayer::Play(std::uint32_t beepType) {
 }
 
 CanberraPlayer::PlayResult CanberraPlayer::PlayEvents(std::uint32_t beepType) {
+    if (playing_->load() >= MaxPlayingAtOnce) {
+        return PlayResult::Silent;
+    }
     for (const char* eventId : BeepEventIds(beepType)) {
-        // Id 0 for every sound: nothing is ever cancelled, so overlapping requests all play.
-        const int result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, eventId, nullptr);
+        const int result = StartSound(eventId);
         if (result == CA_SUCCESS) {
             return PlayResult::Played;
         }
@@ -46,6 +48,32 @@ CanberraPlayer::PlayResult CanberraPlayer::PlayEvents(std::uint32_t beepType) {
     return PlayResult::Silent;
 }
 
+int CanberraPlayer::StartSound(const char* eventId) {
+    ca_proplist* props = nullptr;
+    if (ca_proplist_create(&props) != CA_SUCCESS) {
+        return CA_ERROR_OOM;
+    }
+    ca_proplist_sets(props, CA_PROP_EVENT_ID, eventId);
+    // The library calls back exactly once for a sound it started (when it ends, fails or is
+    // destroyed with its context), and never for one it refused.
+    auto* counter = new std::shared_ptr<std::atomic<int>>(playing_);
+    ++*playing_;
+    // Id 0 for every sound: nothing is ever cancelled, so overlapping requests all play.
+    const int result = ca_context_play_full(context_, 0, props, OnSoundEnded, counter);
+    if (result != CA_SUCCESS) {
+        --*playing_;
+        delete counter;
+    }
+    ca_proplist_destroy(props);
+    return result;
+}
+
+void CanberraPlayer::OnSoundEnded(ca_context*, std::uint32_t, int, void* counter) {
+    auto* playing = static_cast<std::shared_ptr<std::atomic<int>>*>(counter);
+    --**playing;
+    delete playing;
+}
+
 bool CanberraPlayer::Connect() {
     if (ca_context_create(&context_) != CA_SUCCESS) {
         context_ = nullptr;
@@ -58,6 +86,7 @@ bool CanberraPlayer::Connect() {
         Disconnect();
         return false;
     }
+    playing_ = std::make_shared<std::atomic<int>>(0);
     return true;
 }
 
