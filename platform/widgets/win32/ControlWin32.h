@@ -21,7 +21,7 @@ struct TControl::Impl {
 
     // What the form passes on from a child: a WM_COMMAND notification code, a WM_NOTIFY.
     virtual void Command(WORD /*code*/) {}
-    virtual LRESULT Notify(const NMHDR& /*header*/) { return 0; }
+    virtual LRESULT Notify(NMHDR& /*header*/) { return 0; }
 
     HWND window = nullptr;
 };

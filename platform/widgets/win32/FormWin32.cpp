@@ -150,7 +150,7 @@ private:
             }
             return 0;
         case WM_NOTIFY: {
-            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
             if (TControl::Impl* control = ControlOf(header.hwndFrom)) {
                 return control->Notify(header);
             }

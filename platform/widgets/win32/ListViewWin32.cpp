@@ -9,7 +9,10 @@ namespace {
 struct ListViewImpl final : Win32Backend::ChildImpl {
     using ChildImpl::ChildImpl;
 
-    LRESULT Notify(const NMHDR& header) override {
+    LRESULT Notify(NMHDR& header) override {
+        if (header.code == NM_CUSTOMDRAW) {
+            return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
+        }
         if (header.code != LVN_ITEMCHANGED || owner == nullptr || !owner->OnChange) {
             return 0;
         }
@@ -31,6 +34,27 @@ struct ListViewImpl final : Win32Backend::ChildImpl {
                 : nullptr;
         owner->OnChange(owner, item, kind);
         return 0;
+    }
+
+    // Without the focus the control paints the selection in the button face colour. Where the
+    // system colours make that the list's own background (as high-contrast white does), the
+    // row takes the highlight colours instead, so that the selection stays visible.
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const {
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+            return CDRF_NOTIFYITEMDRAW;
+        }
+        if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT ||
+            (draw.nmcd.uItemState & CDIS_SELECTED) == 0 || GetFocus() == window) {
+            return CDRF_DODEFAULT;
+        }
+        const auto background = static_cast<COLORREF>(SendMessageW(window, LVM_GETBKCOLOR, 0, 0));
+        if (GetSysColor(COLOR_BTNFACE) != background) {
+            return CDRF_DODEFAULT;
+        }
+        draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
+        draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        return CDRF_NEWFONT;
     }
 
     TListView* owner = nullptr;

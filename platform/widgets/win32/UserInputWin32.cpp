@@ -284,9 +284,23 @@ void ActivateAnotherWindow(TForm& /*form*/) {
     Settle();
 }
 
-// The system colours paint a background list's selection in the button face colour, which no
-// standard Windows scheme gives the list's own background; there is no theme to switch to.
-void UseThemeHidingInactiveSelection() {}
+// System colours like high-contrast white's: button faces in the window colour, where the
+// list's classic drawing puts a background list's selection. Restored when the tests end.
+void UseThemeHidingInactiveSelection() {
+    struct SavedButtonFace {
+        SavedButtonFace() = default;
+        SavedButtonFace(const SavedButtonFace&) = delete;
+        SavedButtonFace& operator=(const SavedButtonFace&) = delete;
+        ~SavedButtonFace() { SetSysColors(1, &element, &colour); }
+        const int element = COLOR_BTNFACE;
+        const COLORREF colour = GetSysColor(COLOR_BTNFACE);
+    };
+    static const SavedButtonFace saved;
+    const int element = COLOR_BTNFACE;
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    SetSysColors(1, &element, &window);
+    Settle();
+}
 
 void ResizeClientArea(TForm& form, int width, int height) {
     const HWND window = WindowOf(form);
