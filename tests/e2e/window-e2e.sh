@@ -5,7 +5,7 @@
 #   window-e2e.sh CASE PROGRAM
 #
 # CASE: toolkit-arguments-change-nothing | beep-reaches-the-sound-server-close-box-exits-0 |
-#       close-right-after-a-beep-exits-0
+#       close-right-after-a-beep-exits-0 | window-carries-the-program-icon
 # Exit status 77 (skipped) when a tool the session needs is missing.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -187,6 +187,31 @@ case_beep_reaches_the_sound_server_close_box_exits_0() {
     echo "heard at the sink: $level"
     "$QUORVANE_PULSE_CTL" record-stop
     close_by_close_box "$window"
+    expect_exit_0 "$pid"
+}
+
+# The window manager reads the window's icon from _NET_WM_ICON: a list of images, each its width,
+# its height and then non-premultiplied ARGB pixels. The 32x32 one must be the program's art.
+case_window_carries_the_program_icon() {
+    local icon=$work/icon-32.rgba differing
+    open_window icon
+    xprop -notype -id "$window" 32c _NET_WM_ICON | LC_ALL=C awk -F', *' '
+        { sub(/^[^=]*= */, ""); n = split($0, v, ", *")
+          for (i = 1; i + 1 <= n; i += 2 + v[i] * v[i + 1]) {
+              if (v[i] != 32 || v[i + 1] != 32) continue
+              for (p = i + 2; p < i + 2 + 32 * 32; ++p) {
+                  a = int(v[p] / 16777216) % 256; r = int(v[p] / 65536) % 256
+                  g = int(v[p] / 256) % 256; b = v[p] % 256
+                  printf "%c%c%c%c", r, g, b, a
+              }
+              exit
+          } }' >"$icon"
+    [ -s "$icon" ] || fail "the window has no 32x32 icon: $(xprop -id "$window" _NET_WM_ICON | head -n 3)"
+    convert -size 32x32 -depth 8 "rgba:$icon" "$work/icon-32.png"
+    differing=$(compare -metric AE -fuzz 2% "$here/../../resources/icons/quorvane-32.png" \
+        "$work/icon-32.png" null: 2>&1)
+    [ "$differing" = "0" ] || fail "the 32x32 icon differs from the program's art in $differing pixels"
+    close_by_window_manager "$window"
     expect_exit_0 "$pid"
 }
 
