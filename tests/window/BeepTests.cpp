@@ -49,6 +49,17 @@ TEST_F(Form1Test, ClickOnTheDisabledButtonRequestsNoBeep) {
     EXPECT_THAT(Sound::RecordedBeeps(), IsEmpty());
 }
 
+TEST_F(Form1Test, EnterPressesTheFocusedButtonOnly) {
+    UserInput::ClickRow(List(), 1);
+    ASSERT_TRUE(List().Focused());
+    UserInput::PressKey(UserInput::Key::Enter);
+    EXPECT_THAT(Sound::RecordedBeeps(), IsEmpty());
+
+    Button().SetFocus();
+    UserInput::PressKey(UserInput::Key::Enter);
+    EXPECT_THAT(Sound::RecordedBeeps(), ElementsAre(0x40u));
+}
+
 // Tab leads from the list to the button and back; Space on the button presses it.
 TEST_F(Form1Test, KeyboardAloneSelectsAndPresses) {
     List().SetFocus();

@@ -33,7 +33,8 @@ TButton::TButton(TForm& parent, const TButtonDefinition& definition)
     button.setText(QtBackend::FromUtf8(definition.Caption));
     button.setAccessibleName(QtBackend::FromUtf8(definition.AccessibleName));
     button.setFocusPolicy(Qt::StrongFocus);
-    button.setAutoDefault(false);
+    // Enter presses the focused button, as Space does, the way a dialog's buttons answer it.
+    button.setAutoDefault(true);
     button.setEnabled(definition.Enabled);
     const QRect designed = QtBackend::ScaledRect(definition.Bounds);
     button.resize(designed.size());
