@@ -1,0 +1,20 @@
+# What both mingw-w64 toolchains share; the including file sets CMAKE_SYSTEM_PROCESSOR first.
+set(CMAKE_SYSTEM_NAME Windows)
+set(quorvane_mingw_triple ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
+
+# The posix-threads compilers: the win32-threads ones lack std::mutex, which GoogleTest needs.
+set(CMAKE_C_COMPILER ${quorvane_mingw_triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${quorvane_mingw_triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${quorvane_mingw_triple}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${quorvane_mingw_triple})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C++ runtime and the threads library linked in: the executables then need only DLLs that
+# ship with Windows. Release builds are stripped.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
