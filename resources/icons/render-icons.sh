@@ -9,3 +9,8 @@ for size in 16 22 24 32 48 64 128 256; do
     convert "quorvane-$size.png" -strip -define png:exclude-chunks=date,time "PNG32:quorvane-$size.png"
 done
 convert quorvane-32.png -strip quorvane.ico
+# The window icon's sizes also as raw RGBA bytes, which the program turns into pixmaps without an
+# image reader (Qt's reader loads every image-format plugin before it reads a PNG).
+for size in 16 24 32 48 64; do
+    convert "quorvane-$size.png" -depth 8 "rgba:quorvane-$size.rgba"
+done

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 #include <array>
 #include <cctype>
 #include <string>
@@ -26,13 +26,17 @@ namespace {
 QIcon ProgramIcon(const std::string& programName) {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64}) {
-        // Named as PNG, so that the reader need not probe every image format on each file.
-        QImageReader reader(
-            QStringLiteral(":/icons/%1-%2.png").arg(QString::fromStdString(programName)).arg(size),
-            "png");
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(image));
+        // Raw RGBA bytes rather than PNG: Qt's image reader loads every image-format plugin
+        // (the SVG one with its library) before it reads a PNG, even when told the format.
+        const QResource pixels(QStringLiteral(":/icons/%1-%2.rgba")
+                                   .arg(QString::fromStdString(programName))
+                                   .arg(size));
+        const QByteArray bytes = pixels.uncompressedData();
+        if (bytes.size() == qsizetype{size} * size * 4) {
+            const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), size, size,
+                               QImage::Format_RGBA8888);
+            // A deep copy: the image only borrows the bytes, which this loop pass frees.
+            icon.addPixmap(QPixmap::fromImage(image.copy()));
         }
     }
     return icon.isNull() ? QIcon::fromTheme(QtBackend::FromUtf8(ProgramIdentity.DesktopId)) : icon;
