@@ -3,18 +3,22 @@
 # (-displayfd), started with -noreset and its own authority file, and openbox as the window
 # manager. Both are stopped and their files removed when this script ends, however it ends.
 #
-#   with-xsession.sh [--screen WxHxD] COMMAND [ARG...]
+#   with-xsession.sh [--screen WxHxD] [--no-window-manager] COMMAND [ARG...]
 #
 # The command runs with DISPLAY and XAUTHORITY of the private server. Exit status: the
 # command's; 1 when the session could not be started.
 set -uo pipefail
 
 screen=1024x768x24
-if [ "${1:-}" = "--screen" ]; then
-    screen=$2
-    shift 2
-fi
-[ $# -gt 0 ] || { echo "usage: $0 [--screen WxHxD] COMMAND [ARG...]" >&2; exit 2; }
+window_manager=openbox
+while [ $# -gt 0 ]; do
+    case $1 in
+    --screen) screen=$2; shift 2 ;;
+    --no-window-manager) window_manager=""; shift ;;
+    *) break ;;
+    esac
+done
+[ $# -gt 0 ] || { echo "usage: $0 [--screen WxHxD] [--no-window-manager] COMMAND [ARG...]" >&2; exit 2; }
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-x.XXXXXX")
 xvfb_pid=""
@@ -64,15 +68,17 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR=$session/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
-openbox --sm-disable >"$session/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited: $(cat "$session/openbox.log")"
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    fail "openbox did not take the screen in 30 s"
+if [ -n "$window_manager" ]; then
+    openbox --sm-disable >"$session/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited: $(cat "$session/openbox.log")"
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        fail "openbox did not take the screen in 30 s"
+fi
 
 # In the background, so that a signal stops the session at once rather than after the command.
 "$@" &

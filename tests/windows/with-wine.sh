@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command with 64-bit Wine inside a private X server: an Xvfb on a display it picks
-# itself (no window manager; Wine draws its windows' frames), and a fresh Wine prefix in a
+# Runs a command with 64-bit Wine inside a private X server (tests/support/with-xsession.sh,
+# without a window manager: Wine draws its windows' frames), and a fresh Wine prefix in a
 # temporary folder with Wine's own fonts and a Japanese fallback font. All of it is stopped and
 # removed when this script ends, however it ends.
 #
@@ -12,6 +12,13 @@
 set -uo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARG...]" >&2; exit 2; }
 
+if [ -z "${QUORVANE_WINE_X_SESSION:-}" ]; then
+    export QUORVANE_WINE_X_SESSION=1
+    exec "$(dirname "$0")/../support/with-xsession.sh" --screen 1280x1024x24 --no-window-manager \
+        "$0" "$@"
+fi
+unset QUORVANE_WINE_X_SESSION
+
 # Debian 12 has no /usr/bin/wine64; /usr/bin/wine would look for the 32-bit loader.
 export WINE=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -20,7 +27,6 @@ session=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")
 export WINEPREFIX=$session/prefix WINEDEBUG=-all
 # No menu entries or file associations in the user's home for this throw-away prefix.
 export WINEDLLOVERRIDES=winemenubuilder.exe=d
-xvfb_pid=""
 command_pid=""
 stop_session() {
     [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
@@ -28,7 +34,6 @@ stop_session() {
     if [ -d "$WINEPREFIX" ]; then
         timeout 30 "$wineserver" -w 2>/dev/null || "$wineserver" -k 2>/dev/null
     fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$session"
 }
 trap stop_session EXIT
@@ -37,22 +42,10 @@ trap 'exit 143' TERM HUP
 
 fail() {
     echo "with-wine: $*" >&2
-    [ -s "$session/xvfb.log" ] && sed 's/^/  Xvfb: /' "$session/xvfb.log" >&2
     exit 1
 }
 
 [ -x "$WINE" ] || fail "$WINE is missing (package wine64)"
-
-export XAUTHORITY=$session/Xauthority
-: >"$XAUTHORITY"
-mkfifo "$session/displayfd"
-Xvfb -displayfd 3 -noreset -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 -dpi 96 \
-    3>"$session/displayfd" >"$session/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_number=""
-read -r -t 60 display_number <"$session/displayfd"
-[ -n "$display_number" ] || fail "Xvfb did not start"
-export DISPLAY=:$display_number
 
 # A fresh prefix, without the offers to install .NET and HTML engines.
 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 300 "$WINE" wineboot --init >"$session/wineboot.log" 2>&1 ||
