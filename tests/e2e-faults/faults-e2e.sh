@@ -14,7 +14,7 @@
 # stay flat.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-support=$(cd "$here/../support" && pwd)
+source "$here/../support/e2e-case.sh"
 
 # Everything waits by polling with generous limits: a loaded two-core machine may take seconds
 # to map a window, repaint it or start a sound. None of these is a speed assertion.
@@ -28,29 +28,11 @@ fi
 readonly memory_slack_kb
 readonly max_sounds_at_once=16
 
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && tail -n 40 "$log" | sed "s|^|  $(basename "$log"): |" >&2
-    done
-    exit 1
-}
-
 note() { echo "$*"; }
-
-poll() {
-    local limit=$1 deadline
-    shift
-    deadline=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
 
 pid=""
 counter=""
-stop_program() {
+cleanup_case() {
     [ -n "$counter" ] && kill "$counter" 2>/dev/null
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     "$QUORVANE_PULSE_CTL" resume 2>/dev/null
@@ -79,8 +61,6 @@ open_window() {
     focus=list
     direction=Down
 }
-
-scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
 # Tab moves the focus between the window's two controls, the button and the list.
 focus_on() {
@@ -328,19 +308,6 @@ case_writes_nothing_and_reads_no_settings() {
     note "traced: $(grep -c -E 'open(at)?\(' "$trace") opens, none writes or reads settings of its own"
 }
 
-if [ "${1:-}" != "--inside" ]; then
-    [ $# -eq 2 ] || { echo "usage: $0 CASE PROGRAM" >&2; exit 2; }
-    for tool in Xvfb xauth openbox xdotool xwininfo xprop import pulseaudio pactl parec sox strace; do
-        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-    done
-    exec "$support/with-pulse.sh" "$support/with-xsession.sh" "$0" --inside "$@"
-fi
-
-test_case=$2
-program=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-faults.XXXXXX")
-trap 'stop_program; rm -rf "$work"' EXIT
-function_name=case_${test_case//-/_}
-declare -F "$function_name" >/dev/null || { echo "unknown case: $test_case" >&2; exit 2; }
-"$function_name"
-echo "PASS: $test_case"
+required_tools=(Xvfb xauth openbox xdotool xwininfo xprop import pulseaudio pactl parec sox strace)
+work_name=quorvane-faults
+run_named_case "$@"

@@ -9,31 +9,14 @@
 # Exit status 77 (skipped) when a tool the session needs is missing.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-support=$(cd "$here/../support" && pwd)
+source "$here/../support/e2e-case.sh"
 
 # Everything waits by polling with generous limits: a loaded two-core machine may take seconds
 # to map a window or start a sound.
 readonly wait_limit=60
 
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2
-    done
-    exit 1
-}
-
-# Polls COMMAND every tenth of a second until it succeeds or the limit passes.
-poll() {
-    local deadline=$((SECONDS + wait_limit))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
-
 started_pids=()
-stop_programs() {
+cleanup_case() {
     local pid
     for pid in "${started_pids[@]}"; do
         kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
@@ -123,9 +106,6 @@ click_at() {
     local id=$1 x=$2 y=$3
     xdotool mousemove --window "$id" "$(scaled "$x")" "$(scaled "$y")" click 1
 }
-scaled() {
-    awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'
-}
 
 # A row in the middle of the list's six (any row plays a sound), and the button's centre.
 select_a_row() { click_at "$1" 60 64; }
@@ -183,7 +163,7 @@ case_beep_reaches_the_sound_server_close_box_exits_0() {
         peak=${peak%% *}
         awk -v p="$peak" 'BEGIN { exit !(p > 0.02) }'
     }
-    poll sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
+    poll "$wait_limit" sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
     echo "heard at the sink: $level"
     "$QUORVANE_PULSE_CTL" record-stop
     close_by_close_box "$window"
@@ -223,19 +203,6 @@ case_close_right_after_a_beep_exits_0() {
     expect_exit_0 "$pid"
 }
 
-if [ "${1:-}" != "--inside" ]; then
-    [ $# -eq 2 ] || { echo "usage: $0 CASE PROGRAM" >&2; exit 2; }
-    for tool in Xvfb xauth openbox xdotool xwininfo xprop import compare pulseaudio pactl parec sox; do
-        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-    done
-    exec "$support/with-pulse.sh" "$support/with-xsession.sh" "$0" --inside "$@"
-fi
-
-test_case=$2
-program=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
-trap 'stop_programs; rm -rf "$work"' EXIT
-function_name=case_${test_case//-/_}
-declare -F "$function_name" >/dev/null || { echo "unknown case: $test_case" >&2; exit 2; }
-"$function_name"
-echo "PASS: $test_case"
+required_tools=(Xvfb xauth openbox xdotool xwininfo xprop import compare pulseaudio pactl parec sox)
+work_name=quorvane-e2e
+run_named_case "$@"

@@ -1,0 +1,51 @@
+# Sourced by the end-to-end scripts: running one named case of the script in a private sound
+# server and X session, failing with the case's logs, polling, and the window's scale.
+#
+# The sourcing script defines case_NAME functions, cleanup_case (run however the case ends),
+# required_tools (an array) and work_name (the prefix of its temporary folder), then calls
+# run_named_case "$@". A case sees program, work (its temporary folder) and test_case.
+
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && tail -n 40 "$log" | sed "s|^|  $(basename "$log"): |" >&2
+    done
+    exit 1
+}
+
+# Polls COMMAND every tenth of a second until it succeeds or LIMIT seconds pass.
+poll() {
+    local limit=$1 deadline
+    shift
+    deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+# A length in the window definition's 96-dpi pixels, in the window's pixels ($scale).
+scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+
+# SCRIPT CASE PROGRAM: skips (77) when a tool is missing, else runs itself again inside the
+# sessions with --inside, where the case runs.
+run_named_case() {
+    if [ "${1:-}" != "--inside" ]; then
+        [ $# -eq 2 ] || { echo "usage: $0 CASE PROGRAM" >&2; exit 2; }
+        local tool
+        for tool in "${required_tools[@]}"; do
+            command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+        done
+        exec "$support/with-pulse.sh" "$support/with-xsession.sh" "$0" --inside "$@"
+    fi
+    test_case=$2
+    program=$3
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$work_name.XXXXXX")
+    trap 'cleanup_case; rm -rf "$work"' EXIT
+    local function_name=case_${test_case//-/_}
+    declare -F "$function_name" >/dev/null || { echo "unknown case: $test_case" >&2; exit 2; }
+    "$function_name"
+    echo "PASS: $test_case"
+}
