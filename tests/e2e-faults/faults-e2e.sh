@@ -165,17 +165,10 @@ expect_memory_flat() {
 
 # Closes the window by the window manager's keyboard close and expects a prompt exit with 0.
 close_and_expect_exit_0() {
-    local what=$1 deadline=$((SECONDS + exit_limit)) status
     xdotool windowactivate --sync "$window" 2>/dev/null
     xdotool key --clearmodifiers alt+F4
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "$what: still running $exit_limit s after the close"
-        sleep 0.1
-    done
-    wait "$pid"
-    status=$?
+    expect_exit_0 "$pid" "$exit_limit" "$1"
     pid=""
-    [ "$status" -eq 0 ] || fail "$what: exit code $status after the close, expected 0"
 }
 
 case_no_server_at_start() {

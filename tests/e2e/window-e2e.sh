@@ -75,18 +75,6 @@ capture_settled() {
     done
 }
 
-# Waits for process PID to end and checks that its exit code is 0.
-expect_exit_0() {
-    local deadline=$((SECONDS + wait_limit)) status
-    while kill -0 "$1" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "still running $wait_limit s after the close"
-        sleep 0.1
-    done
-    wait "$1"
-    status=$?
-    [ "$status" -eq 0 ] || fail "exit code $status after the window manager's close, expected 0"
-}
-
 # The window manager's keyboard close, typed as a user types it, on the active window.
 close_by_window_manager() {
     xdotool windowactivate --sync "$1" 2>/dev/null
@@ -128,7 +116,7 @@ case_toolkit_arguments_change_nothing() {
     capture_settled "$window" "$work/plain.png"
     plain_geometry=$(client_geometry "$window")
     close_by_window_manager "$window"
-    expect_exit_0 "$plain_pid"
+    expect_exit_0 "$plain_pid" "$wait_limit" "$test_case"
 
     # Options Qt's own start-up would act on, and a stray file name: each would change the
     # platform, display, style, direction, geometry, title or theme, or print and quit.
@@ -147,7 +135,7 @@ case_toolkit_arguments_change_nothing() {
     [ -z "$help" ] || fail "printed help: $help"
     kill -0 "$pid" 2>/dev/null || fail "exited with arguments"
     close_by_window_manager "$window"
-    expect_exit_0 "$pid"
+    expect_exit_0 "$pid" "$wait_limit" "$test_case"
 }
 
 case_beep_reaches_the_sound_server_close_box_exits_0() {
@@ -167,7 +155,7 @@ case_beep_reaches_the_sound_server_close_box_exits_0() {
     echo "heard at the sink: $level"
     "$QUORVANE_PULSE_CTL" record-stop
     close_by_close_box "$window"
-    expect_exit_0 "$pid"
+    expect_exit_0 "$pid" "$wait_limit" "$test_case"
 }
 
 # The window manager reads the window's icon from _NET_WM_ICON: a list of images, each its width,
@@ -192,7 +180,7 @@ case_window_carries_the_program_icon() {
         "$work/icon-32.png" null: 2>&1)
     [ "$differing" = "0" ] || fail "the 32x32 icon differs from the program's art in $differing pixels"
     close_by_window_manager "$window"
-    expect_exit_0 "$pid"
+    expect_exit_0 "$pid" "$wait_limit" "$test_case"
 }
 
 case_close_right_after_a_beep_exits_0() {
@@ -200,7 +188,7 @@ case_close_right_after_a_beep_exits_0() {
     select_a_row "$window"
     press_button "$window"
     close_by_window_manager "$window"
-    expect_exit_0 "$pid"
+    expect_exit_0 "$pid" "$wait_limit" "$test_case"
 }
 
 required_tools=(Xvfb xauth openbox xdotool xwininfo xprop import compare pulseaudio pactl parec sox)

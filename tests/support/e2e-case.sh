@@ -26,6 +26,19 @@ poll() {
     done
 }
 
+# Waits up to LIMIT seconds for process PID to end, and fails unless its exit code is 0.
+# WHAT says in a failure what came before.
+expect_exit_0() {
+    local pid=$1 limit=$2 what=$3 deadline=$((SECONDS + $2)) status
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "$what: still running $limit s after the close"
+        sleep 0.1
+    done
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "$what: exit code $status after the close, expected 0"
+}
+
 # A length in the window definition's 96-dpi pixels, in the window's pixels ($scale).
 scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
