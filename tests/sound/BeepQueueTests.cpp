@@ -8,19 +8,35 @@ Sound::BeepRequest Request(std::uint32_t beepType) {
     return {beepType, std::chrono::steady_clock::now()};
 }
 
-TEST(BeepQueue, RefusesWhenFullAndKeepsOrderAcrossTheWrap) {
+TEST(BeepQueue, KeepsOrderAcrossTheWrap) {
     Sound::BeepQueue queue;
     std::uint32_t next = 0;
     std::uint32_t expected = 0;
-    // Twice round the ring, half a ring at a time, so the full state is met after a wrap.
+    // Round the ring several times, never full, so the wrap is met with requests waiting.
     for (int round = 0; round < 4; ++round) {
-        while (queue.TryPush(Request(next))) {
-            ++next;
+        for (std::size_t pushed = 0; pushed < Sound::BeepQueue::Capacity - 1; ++pushed) {
+            queue.Push(Request(next++));
         }
-        EXPECT_EQ(next - expected, Sound::BeepQueue::Capacity);
-        for (std::size_t taken = 0; taken < Sound::BeepQueue::Capacity / 2; ++taken) {
+        while (expected < next) {
             EXPECT_EQ(queue.Pop().beepType, expected++);
         }
+    }
+}
+
+TEST(BeepQueue, AFullQueueGivesUpItsOldestForTheNewest) {
+    Sound::BeepQueue queue;
+    // Half a ring taken first, so the overwritten requests sit across the wrap.
+    for (std::uint32_t type = 0; type < Sound::BeepQueue::Capacity / 2; ++type) {
+        queue.Push(Request(type));
+        queue.Pop();
+    }
+    constexpr std::uint32_t Pushed = Sound::BeepQueue::Capacity * 3 + 1;
+    for (std::uint32_t type = 0; type < Pushed; ++type) {
+        queue.Push(Request(type));
+    }
+    for (auto type = static_cast<std::uint32_t>(Pushed - Sound::BeepQueue::Capacity); type < Pushed;
+         ++type) {
+        EXPECT_EQ(queue.Pop().beepType, type);
     }
 }
 

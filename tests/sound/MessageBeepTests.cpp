@@ -4,7 +4,6 @@
 #include "PulseServer.h"
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
-#include "platform/sound/canberra/CanberraPlayer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,33 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         return caption.empty() ? std::string("SimpleBeep") : std::string(caption);
     });
 
-TEST_F(MessageBeepTest, RequestsWhileASoundPlaysPlayAlongsideIt) {
-    for (int press = 0; press < 3; ++press) {
+// Like the system's own service, a new request replaces the program's sound still playing:
+// every press starts a sound of its own at its moment, and the streams stay bounded.
+TEST_F(MessageBeepTest, EveryRequestPlaysAndReplacesTheSoundStillPlaying) {
+    constexpr int Presses = 100;
+    int mostAtOnce = 0;
+    for (int press = 0; press < Presses; ++press) {
         ASSERT_TRUE(Sound::MessageBeep(Warning));
-    }
-    // The warning lasts half a second, so the sounds overlap unless one cuts another short.
-    int mostAtOnce = 0;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (mostAtOnce < 2 && std::chrono::steady_clock::now() < end) {
+        // The warning lasts half a second, so without replacing they would pile up; each look
+        // at the server also spaces the presses by a few milliseconds.
         mostAtOnce = std::max(mostAtOnce, PulseServer::PlayingStreams());
+        std::this_thread::sleep_for(5ms);
     }
-    EXPECT_GE(mostAtOnce, 2);
     PulseServer::WaitUntilNothingPlays();
-    EXPECT_EQ(PulseServer::PlayedStreams().size(), 3u);
-}
-
-TEST_F(MessageBeepTest, AStormOfRequestsPlaysOnlyAFewSoundsAtOnce) {
-    int mostAtOnce = 0;
-    for (int press = 0; press < 100; ++press) {
-        Sound::MessageBeep(Warning);
-        // Each look at the server takes a few milliseconds: a press every few, each sound half
-        // a second long.
-        mostAtOnce = std::max(mostAtOnce, PulseServer::PlayingStreams());
-    }
-    EXPECT_GE(mostAtOnce, 2);
-    EXPECT_LE(mostAtOnce, Sound::CanberraPlayer::MaxPlayingAtOnce);
-    PulseServer::WaitUntilNothingPlays();
-    HearBeep(Warning);
+    EXPECT_EQ(PulseServer::PlayedStreams().size(), static_cast<std::size_t>(Presses));
+    // The one replaced may linger for a moment beside its successor, no more.
+    EXPECT_LE(mostAtOnce, 2);
 }
 
 TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {
@@ -142,24 +130,34 @@ TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
     HearBeep(Warning);
 }
 
-TEST_F(MessageBeepTest, DropsRequestsWhileTheServerHangsAndRecovers) {
+// A press older than two seconds is never heard, not even the one the worker was handling
+// when the server hung, whose call only returns once the server wakes.
+TEST_F(MessageBeepTest, NothingIsHeardLateWhenAHungServerWakes) {
     HearBeep(Warning);
+    PulseServer::WaitUntilNothingPlays();
+    const std::size_t before = PulseServer::PlayedStreams().size();
+    MonitorRecording recording;
+    ASSERT_TRUE(recording.Started());
     ASSERT_TRUE(PulseServer::Control("pause"));
-    // The worker sticks in the first request; the queue behind it fills and then refuses.
-    int refused = 0;
     for (int press = 0; press < 50; ++press) {
-        refused += Sound::MessageBeep(Warning) ? 0 : 1;
+        ASSERT_TRUE(Sound::MessageBeep(Warning));
         std::this_thread::sleep_for(10ms);
     }
-    // Long enough for what waits in the queue to be too old to be worth playing.
-    std::this_thread::sleep_for(3s);
+    // Every press is now older than two seconds.
+    std::this_thread::sleep_for(2500ms);
     ASSERT_TRUE(PulseServer::Control("resume"));
-    EXPECT_GT(refused, 0);
 
-    // The server wakes to the one request it was handling, not to a backlog of them.
-    std::this_thread::sleep_for(1s);
+    // The server wakes to the one request that was inside the sound library, and only to it.
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (PulseServer::PlayedStreams().size() == before &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
     PulseServer::WaitUntilNothingPlays();
-    EXPECT_LE(PulseServer::PlayedStreams().size(), 2u);
+    EXPECT_LE(PulseServer::PlayedStreams().size(), before + 1);
+    // Time for anything that did play to reach the sink's monitor.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(recording.Peak(), 0.0);
     HearBeep(Warning);
 }
 

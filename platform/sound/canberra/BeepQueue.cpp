@@ -2,17 +2,17 @@
 
 namespace Sound {
 
-bool BeepQueue::TryPush(BeepRequest request) {
+void BeepQueue::Push(BeepRequest request) {
     {
         std::lock_guard lock(mutex_);
         if (count_ == Capacity) {
-            return false;
+            first_ = (first_ + 1) % Capacity;
+            --count_;
         }
         ring_[(first_ + count_) % Capacity] = request;
         ++count_;
     }
     ready_.notify_one();
-    return true;
 }
 
 BeepRequest BeepQueue::Pop() {

@@ -17,11 +17,13 @@ struct BeepRequest {
 
 class BeepQueue {
 public:
-    static constexpr std::size_t Capacity = 8;
+    static constexpr std::size_t Capacity = 32;
 
-    // Never waits for the worker: the lock is only ever held for a copy, and a full queue
-    // refuses the request, so a server that hangs costs neither time nor memory.
-    bool TryPush(BeepRequest request);
+    // Never waits for the worker: the lock is only ever held for a copy. A full queue (the
+    // worker stuck behind a server that hangs) gives up its oldest request for the new one,
+    // which would have replaced that one's sound at once anyway, so a hung server costs
+    // neither time nor memory and the newest presses are the ones kept.
+    void Push(BeepRequest request);
 
     // Waits for the next request; called by the worker alone.
     BeepRequest Pop();

@@ -1,43 +1,72 @@
 #include "CanberraPlayer.h"
 
 #include "BeepEvents.h"
+#include "CanberraLibrary.h"
 
 #include <canberra.h>
 
 namespace Sound {
+namespace {
+
+// Every sound of ours carries this id, so that cancelling it stops whatever of ours plays.
+constexpr std::uint32_t OurSound = 1;
+
+// Who plays: the server and the desktop's mixer show and group the program's sounds by these.
+void SetApplicationProperties(const CanberraLibrary& canberra, ca_context* context) {
+    canberra.ContextChangeProps(context, CA_PROP_APPLICATION_NAME, "Quorvane",
+                                CA_PROP_APPLICATION_ID, "org.quorvane.Quorvane",
+                                CA_PROP_APPLICATION_ICON_NAME, "org.quorvane.Quorvane", nullptr);
+}
+
+} // namespace
 
 CanberraPlayer::~CanberraPlayer() {
     Disconnect();
 }
 
-bool CanberraPlayer::Play(std::uint32_t beepType) {
+bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
+                          std::chrono::steady_clock::time_point playUntil) {
+    // Armed before connecting too: a server that hangs may do so while it is being connected to.
+    breaker_.Arm(playUntil);
+    const bool played = Start(beepType, themeName, playUntil);
+    breaker_.Disarm();
+    return played;
+}
+
+bool CanberraPlayer::Start(std::uint32_t beepType, const std::string& themeName,
+                           std::chrono::steady_clock::time_point playUntil) {
     // No server now says nothing about the next request: connect again each time.
     const bool reused = context_ != nullptr;
     if (!reused && !Connect()) {
         return false;
     }
-    PlayResult result = PlayEvents(beepType);
+    PlayResult result = PlayEvents(beepType, themeName);
     // A context kept from before the server went away only fails now; a server that is back
     // deserves this request too, not just the next one.
-    if (result == PlayResult::ContextLost && reused && Connect()) {
-        result = PlayEvents(beepType);
+    if (result == PlayResult::ContextLost && reused &&
+        std::chrono::steady_clock::now() < playUntil && Connect()) {
+        result = PlayEvents(beepType, themeName);
+    }
+    if (result == PlayResult::Played && std::chrono::steady_clock::now() > playUntil) {
+        // The call waited for a server that hung: the press is too old to answer now.
+        canberra_->ContextCancel(context_, OurSound);
+        return false;
     }
     return result == PlayResult::Played;
 }
 
-CanberraPlayer::PlayResult CanberraPlayer::PlayEvents(std::uint32_t beepType) {
-    if (playing_->load() >= MaxPlayingAtOnce) {
-        return PlayResult::Silent;
-    }
+CanberraPlayer::PlayResult CanberraPlayer::PlayEvents(std::uint32_t beepType,
+                                                      const std::string& themeName) {
+    canberra_->ContextCancel(context_, OurSound);
     for (const char* eventId : BeepEventIds(beepType)) {
-        const int result = StartSound(eventId);
+        const int result = StartSound(eventId, themeName);
         if (result == CA_SUCCESS) {
             return PlayResult::Played;
         }
         if (result == CA_ERROR_NOTFOUND) {
             continue;
         }
-        // The user switched event sounds off: the context itself is fine.
+        // Sounds switched off for the library itself: the context is fine.
         if (result == CA_ERROR_DISABLED) {
             return PlayResult::Silent;
         }
@@ -48,51 +77,41 @@ CanberraPlayer::PlayResult CanberraPlayer::PlayEvents(std::uint32_t beepType) {
     return PlayResult::Silent;
 }
 
-int CanberraPlayer::StartSound(const char* eventId) {
+int CanberraPlayer::StartSound(const char* eventId, const std::string& themeName) {
     ca_proplist* props = nullptr;
-    if (ca_proplist_create(&props) != CA_SUCCESS) {
+    if (canberra_->ProplistCreate(&props) != CA_SUCCESS) {
         return CA_ERROR_OOM;
     }
-    ca_proplist_sets(props, CA_PROP_EVENT_ID, eventId);
-    // The library calls back exactly once for a sound it started (when it ends, fails or is
-    // destroyed with its context), and never for one it refused.
-    auto* counter = new std::shared_ptr<std::atomic<int>>(playing_);
-    ++*playing_;
-    // Id 0 for every sound: nothing is ever cancelled, so overlapping requests all play.
-    const int result = ca_context_play_full(context_, 0, props, OnSoundEnded, counter);
-    if (result != CA_SUCCESS) {
-        --*playing_;
-        delete counter;
-    }
-    ca_proplist_destroy(props);
+    canberra_->ProplistSets(props, CA_PROP_EVENT_ID, eventId);
+    // The library looks in this theme and its parents first and in the default theme last.
+    canberra_->ProplistSets(props, CA_PROP_CANBERRA_XDG_THEME_NAME, themeName.c_str());
+    const int result = canberra_->ContextPlayFull(context_, OurSound, props, nullptr, nullptr);
+    canberra_->ProplistDestroy(props);
     return result;
 }
 
-void CanberraPlayer::OnSoundEnded(ca_context*, std::uint32_t, int, void* counter) {
-    auto* playing = static_cast<std::shared_ptr<std::atomic<int>>*>(counter);
-    --**playing;
-    delete playing;
-}
-
 bool CanberraPlayer::Connect() {
-    if (ca_context_create(&context_) != CA_SUCCESS) {
+    if (canberra_ == nullptr && (canberra_ = LoadCanberra()) == nullptr) {
+        return false;
+    }
+    if (canberra_->ContextCreate(&context_) != CA_SUCCESS) {
         context_ = nullptr;
         return false;
     }
-    ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Quorvane", CA_PROP_APPLICATION_ID,
-                            "org.quorvane.Quorvane", CA_PROP_APPLICATION_ICON_NAME,
-                            "org.quorvane.Quorvane", nullptr);
-    if (ca_context_open(context_) != CA_SUCCESS) {
+    SetApplicationProperties(*canberra_, context_);
+    breaker_.BeginConnect();
+    const bool opened = canberra_->ContextOpen(context_) == CA_SUCCESS;
+    breaker_.EndConnect(opened);
+    if (!opened) {
         Disconnect();
-        return false;
     }
-    playing_ = std::make_shared<std::atomic<int>>(0);
-    return true;
+    return opened;
 }
 
 void CanberraPlayer::Disconnect() {
     if (context_ != nullptr) {
-        ca_context_destroy(context_);
+        breaker_.Forget();
+        canberra_->ContextDestroy(context_);
         context_ = nullptr;
     }
 }

@@ -1,13 +1,17 @@
 // Plays beep types through one libcanberra context, rebuilding it when the server goes away.
 #pragma once
 
-#include <atomic>
+#include "HungServerBreaker.h"
+
+#include <chrono>
 #include <cstdint>
-#include <memory>
+#include <string>
 
 struct ca_context;
 
 namespace Sound {
+
+struct CanberraLibrary;
 
 // Talks to the sound server and may block for as long as the server does: only the sound
 // worker uses it.
@@ -18,28 +22,29 @@ public:
     CanberraPlayer& operator=(const CanberraPlayer&) = delete;
     ~CanberraPlayer();
 
-    // Each sound costs memory here and a stream at the server (which refuses a client more
-    // than 256): a storm of requests must not pile them up. Beyond this many playing at once a
-    // request is dropped; the sounds still playing answer it.
-    static constexpr int MaxPlayingAtOnce = 8;
-
-    // Starts the beep type's sound once, without waiting for it to end, so a new request
-    // while it plays plays again on top of it. Returns whether a sound started.
-    bool Play(std::uint32_t beepType);
+    // Stops the sound of ours still playing and starts the beep type's sound from the given
+    // theme (the default theme filling in what it lacks), without waiting for it to end: as
+    // with the system this stands in for, a new request replaces the one still playing, so
+    // every request is heard and at most one stream is ours. A sound whose start returns
+    // after playUntil (a server that hung and woke) is not heard: its connection is broken at
+    // that time, and a call that returns late all the same is cancelled. Returns whether
+    // a sound started and is still meant to play.
+    bool Play(std::uint32_t beepType, const std::string& themeName,
+              std::chrono::steady_clock::time_point playUntil);
 
 private:
     enum class PlayResult { Played, Silent, ContextLost };
 
-    PlayResult PlayEvents(std::uint32_t beepType);
-    int StartSound(const char* eventId);
-    static void OnSoundEnded(ca_context*, std::uint32_t, int, void* counter);
+    bool Start(std::uint32_t beepType, const std::string& themeName,
+               std::chrono::steady_clock::time_point playUntil);
+    PlayResult PlayEvents(std::uint32_t beepType, const std::string& themeName);
+    int StartSound(const char* eventId, const std::string& themeName);
     bool Connect();
     void Disconnect();
 
+    const CanberraLibrary* canberra_ = nullptr;
     ca_context* context_ = nullptr;
-    // The sounds of this context still playing; shared with the library's end-of-sound
-    // callbacks, which may come after the context is gone.
-    std::shared_ptr<std::atomic<int>> playing_;
+    HungServerBreaker breaker_;
 };
 
 } // namespace Sound

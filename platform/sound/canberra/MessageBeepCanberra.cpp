@@ -1,5 +1,6 @@
 #include "BeepQueue.h"
 #include "CanberraPlayer.h"
+#include "DesktopSoundSettingsReader.h"
 #include "platform/sound/MessageBeep.h"
 
 #include <chrono>
@@ -12,9 +13,8 @@
 namespace Sound {
 namespace {
 
-// A beep that waited this long (behind a server that hung) is no longer an answer to the
-// press that asked for it; playing a backlog of them at once when the server wakes would be
-// noise.
+// A beep this much later than its press (behind a server that hung) is no longer an answer to
+// it; playing a backlog of them when the server wakes would be noise.
 constexpr auto StaleAfter = std::chrono::seconds(2);
 
 [[noreturn]] void RunWorker(BeepQueue& queue) {
@@ -23,13 +23,20 @@ constexpr auto StaleAfter = std::chrono::seconds(2);
     // on a busy core, the caller would lose the milliseconds the worker spends on the server.
     const sched_param batch{};
     static_cast<void>(pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch));
+    DesktopSoundSettingsReader desktop;
     CanberraPlayer player;
     for (;;) {
         const BeepRequest request = queue.Pop();
-        if (std::chrono::steady_clock::now() - request.madeAt > StaleAfter) {
+        const auto playUntil = request.madeAt + StaleAfter;
+        if (std::chrono::steady_clock::now() > playUntil) {
             continue;
         }
-        static_cast<void>(player.Play(request.beepType));
+        // Read at every request, so a change on the desktop applies from the next press on.
+        const DesktopSoundSettings settings = desktop.Read();
+        if (!settings.eventSounds) {
+            continue;
+        }
+        static_cast<void>(player.Play(request.beepType, settings.themeName, playUntil));
     }
 }
 
@@ -57,7 +64,11 @@ BeepQueue* StartWorker() noexcept {
 bool MessageBeep(std::uint32_t beepType) {
     // Started by the first request, so a program that never beeps never talks to the server.
     static BeepQueue* const queue = StartWorker();
-    return queue != nullptr && queue->TryPush({beepType, std::chrono::steady_clock::now()});
+    if (queue == nullptr) {
+        return false;
+    }
+    queue->Push({beepType, std::chrono::steady_clock::now()});
+    return true;
 }
 
 } // namespace Sound
