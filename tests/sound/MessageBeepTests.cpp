@@ -1,6 +1,6 @@
-// The Linux MessageBeep against a real sound server: tests/support/with-pulse.sh starts one
-// with a null sink for every case, and each case is a process of its own, so every case
-// begins with a sound service that has never been used.
+// The Linux MessageBeep against a real sound server: tests/support/with-sound-server.sh starts
+// one (PulseAudio or PipeWire) with a null sink for every case, and each case is a process of
+// its own, so every case begins with a sound service that has never been used.
 #include "PulseServer.h"
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
@@ -24,7 +24,7 @@ class MessageBeepTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(PulseServer::Available())
-            << "run through tests/support/with-pulse.sh, which starts the sound server";
+            << "run through tests/support/with-sound-server.sh, which starts the sound server";
     }
 
     // Asks for a sound and waits until the sink hears it: the service is then connected.
@@ -35,6 +35,18 @@ protected:
         ASSERT_TRUE(recording.WaitForSound());
     }
 };
+
+// Polls until a short recording of the sink hears nothing (or a generous time has passed).
+void WaitUntilQuiet() {
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < end) {
+        MonitorRecording recording;
+        std::this_thread::sleep_for(700ms);
+        if (recording.Started() && recording.Peak() == 0.0) {
+            return;
+        }
+    }
+}
 
 bool Has(const std::string& stream, const std::string& property) {
     return stream.find(property) != std::string::npos;
@@ -64,10 +76,13 @@ TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceAsQuorvane) {
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(Has(streams[0], "/" + std::string(GetParam().file) + '"')) << streams[0];
     for (const char* property :
-         {"application.name=\"Quorvane\"", "application.id=\"org.quorvane.Quorvane\"",
-          "application.icon_name=\"org.quorvane.Quorvane\""}) {
+         {"application.name=\"Quorvane\"", "application.id=\"org.quorvane.Quorvane\""}) {
         EXPECT_TRUE(Has(streams[0], property)) << streams[0];
     }
+    // PipeWire spells the icon's property with a dash.
+    EXPECT_TRUE(Has(streams[0], "application.icon_name=\"org.quorvane.Quorvane\"") ||
+                Has(streams[0], "application.icon-name=\"org.quorvane.Quorvane\""))
+        << streams[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +108,7 @@ TEST_F(MessageBeepTest, EveryRequestPlaysAndReplacesTheSoundStillPlaying) {
         std::this_thread::sleep_for(5ms);
     }
     PulseServer::WaitUntilNothingPlays();
-    EXPECT_EQ(PulseServer::PlayedStreams().size(), static_cast<std::size_t>(Presses));
+    EXPECT_EQ(PulseServer::WaitForPlayedStreams(Presses), static_cast<std::size_t>(Presses));
     // The one replaced may linger for a moment beside its successor, no more.
     EXPECT_LE(mostAtOnce, 2);
 }
@@ -135,6 +150,8 @@ TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
 TEST_F(MessageBeepTest, NothingIsHeardLateWhenAHungServerWakes) {
     HearBeep(Warning);
     PulseServer::WaitUntilNothingPlays();
+    // A server may list a stream as gone while its last samples still reach the sink.
+    WaitUntilQuiet();
     const std::size_t before = PulseServer::PlayedStreams().size();
     MonitorRecording recording;
     ASSERT_TRUE(recording.Started());

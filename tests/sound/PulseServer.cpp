@@ -49,6 +49,16 @@ std::vector<std::string> PlayedStreams() {
     return streams;
 }
 
+std::size_t WaitForPlayedStreams(std::size_t count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::size_t played = PlayedStreams().size();
+    while (played < count && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        played = PlayedStreams().size();
+    }
+    return played;
+}
+
 int PlayingStreams() {
     return std::atoi(Output("pactl list short sink-inputs | wc -l").c_str());
 }

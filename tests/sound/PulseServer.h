@@ -1,5 +1,5 @@
-// Control of the private sound server that tests/support/with-pulse.sh runs these tests beside,
-// and recordings of what reaches its null sink.
+// Control of the private sound server that tests/support/with-sound-server.sh runs these tests
+// beside (PulseAudio or PipeWire), and recordings of what reaches its null sink.
 #pragma once
 
 #include <chrono>
@@ -17,6 +17,10 @@ bool Available();
 // One line per stream the server has played since it first started, with the properties it
 // got: event.id="..." media.filename="..." application.name="..." and so on.
 std::vector<std::string> PlayedStreams();
+
+// Polls until the server has logged at least `count` streams (or a generous time has passed);
+// returns how many it has.
+std::size_t WaitForPlayedStreams(std::size_t count);
 
 // How many streams are playing right now.
 int PlayingStreams();

@@ -42,8 +42,9 @@ expect_exit_0() {
 # A length in the window definition's 96-dpi pixels, in the window's pixels ($scale).
 scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
-# SCRIPT CASE PROGRAM: skips (77) when a tool is missing, else runs itself again inside the
-# sessions with --inside, where the case runs.
+# SCRIPT CASE PROGRAM: skips (77) when a tool is missing, else runs itself again with --inside,
+# where the case runs, beside the sound server that QUORVANE_TEST_SOUND_SERVER names
+# (with-sound-server.sh) and in the X session.
 run_named_case() {
     if [ "${1:-}" != "--inside" ]; then
         [ $# -eq 2 ] || { echo "usage: $0 CASE PROGRAM" >&2; exit 2; }
@@ -51,7 +52,7 @@ run_named_case() {
         for tool in "${required_tools[@]}"; do
             command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
         done
-        exec "$support/with-pulse.sh" "$support/with-xsession.sh" "$0" --inside "$@"
+        exec "$support/with-sound-server.sh" "$support/with-xsession.sh" "$0" --inside "$@"
     fi
     test_case=$2
     program=$3
