@@ -83,7 +83,8 @@ heard() {
 }
 # A generous limit where a sound is expected; where silence is, nothing after three seconds.
 limit=30
-ours() { heard "$limit" "$probe" 300 40; }
+# The probe lingers for the whole tone: its sounds end with its connection.
+ours() { heard "$limit" "$probe" 2500 40; }
 theirs() { heard "$limit" timeout 20 canberra-gtk-play -i dialog-information; }
 expect_silence() {
     local what=$1 got
@@ -133,10 +134,13 @@ xsettings() {
     fail "xsettingsd did not publish $1"
 }
 
-# No manager and no GSettings: the default theme, whose sound is no pure tone.
+# No manager and no GSettings: the default theme. Its dialog-information is too short to be
+# sure to reach an idle null sink, so its warning (half a second) shows that it plays.
 got=$(ours)
-loud "$work/heard.raw" && ! near "$got" $low && ! near "$got" $high ||
-    fail "no desktop settings: the program played $got Hz, not the default theme"
+! near "$got" $low && ! near "$got" $high ||
+    fail "no desktop settings: the program played $got Hz from a theme not chosen"
+heard "$limit" "$probe" 1500 30 >/dev/null
+loud "$work/heard.raw" || fail "no desktop settings: the default theme's warning was not heard"
 echo "no desktop settings: the default theme"
 
 xsettings quorvane-low 1
