@@ -42,6 +42,10 @@ make_theme() {
 }
 make_theme quorvane-low $low
 make_theme quorvane-high $high
+# A short burst and a long silence, so that every sound that starts shows as an onset.
+make_theme quorvane-burst $high
+sox -n -r 44100 -c 2 -t ogg "$work/data/sounds/quorvane-burst/stereo/dialog-information.oga" \
+    synth 0.15 sine $high vol 0.5 pad 0 1.35
 export XDG_DATA_DIRS=$work/data:/usr/share
 # libcanberra caches which file plays which event; a fresh cache for every run.
 export XDG_CACHE_HOME=$work/cache
@@ -147,6 +151,18 @@ xsettings quorvane-low 1
 expect_both_play "XSETTINGS names quorvane-low" $low
 xsettings quorvane-high 1
 expect_both_play "XSETTINGS changed to quorvane-high while running" $high
+# Rapid presses: each replaces the sound still playing and starts its own at its moment.
+xsettings quorvane-burst 1
+"$QUORVANE_PULSE_CTL" record-start "$work/presses.raw"
+QUORVANE_PROBE_SPACING_MS=400 "$probe" 2000 40 40 40 40 40 40 40 40
+"$QUORVANE_PULSE_CTL" record-stop
+onsets=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/presses.raw" -t dat - 2>/dev/null |
+    awk '!/^;/ { x = $2 < 0 ? -$2 : $2
+                 if (x > 0.05) { if (quiet > 4410) onsets++; quiet = 0 } else quiet++ }
+         BEGIN { quiet = 4411 } END { print onsets + 0 }')
+[ "$onsets" -eq 8 ] || fail "8 presses 400 ms apart made $onsets onsets at the sink"
+echo "8 rapid presses: $onsets onsets"
+
 xsettings quorvane-high 0
 expect_silence "XSETTINGS event sounds off"
 xsettings quorvane-low 1
