@@ -28,13 +28,9 @@ set -euo pipefail
 readonly sink=quorvane_null
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 self="$here/$(basename "${BASH_SOURCE[0]}")"
+source "$here/sound-server-common.sh"
 
-alive() {
-    local pid
-    pid=$(cat "$QUORVANE_PULSE_DIR/$1.pid" 2>/dev/null) || return 1
-    # A killed process may linger as a zombie until its parent reaps it: that counts as gone.
-    [ -r "/proc/$pid/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat"
-}
+alive() { pid_alive "$QUORVANE_PULSE_DIR/$1.pid"; }
 
 # Starts NAME (a file of its pid) in the background with the stack's own bus.
 launch() {
@@ -119,28 +115,7 @@ record_start() {
     return 1
 }
 
-record_stop() {
-    local pid
-    [ -f "$QUORVANE_PULSE_DIR/recorders.pid" ] || return 0
-    while read -r pid; do
-        kill "$pid" 2>/dev/null || true
-    done <"$QUORVANE_PULSE_DIR/recorders.pid"
-    rm -f "$QUORVANE_PULSE_DIR/recorders.pid"
-}
 
-level() {
-    local stat max min rms
-    [ -s "$1" ] || {
-        echo "peak=0 rms=0"
-        return 0
-    }
-    stat=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n stat 2>&1)
-    max=$(awk '/^Maximum amplitude/ { print $3 }' <<<"$stat")
-    min=$(awk '/^Minimum amplitude/ { print $3 }' <<<"$stat")
-    rms=$(awk '/^RMS +amplitude/ { print $3 }' <<<"$stat")
-    awk -v max="$max" -v min="$min" -v rms="$rms" \
-        'BEGIN { if (-min > max) max = -min; printf "peak=%.6f rms=%.6f\n", max, rms }'
-}
 
 played() {
     # pw-mon prints each new object as an "added:" block with one line per property; playback

@@ -33,13 +33,9 @@ set -euo pipefail
 readonly sink=quorvane_null
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 self="$here/$(basename "${BASH_SOURCE[0]}")"
+source "$here/sound-server-common.sh"
 
-server_alive() {
-    local pid
-    pid=$(cat "$QUORVANE_PULSE_DIR/server.pid" 2>/dev/null) || return 1
-    # A killed server may linger as a zombie until its parent reaps it: that counts as gone.
-    [ -r "/proc/$pid/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat"
-}
+server_alive() { pid_alive "$QUORVANE_PULSE_DIR/server.pid"; }
 
 server_answers() {
     timeout 5 pactl info >/dev/null 2>&1
@@ -126,28 +122,7 @@ record_start() {
     return 1
 }
 
-record_stop() {
-    local pid
-    [ -f "$QUORVANE_PULSE_DIR/recorders.pid" ] || return 0
-    while read -r pid; do
-        kill "$pid" 2>/dev/null || true
-    done <"$QUORVANE_PULSE_DIR/recorders.pid"
-    rm -f "$QUORVANE_PULSE_DIR/recorders.pid"
-}
 
-level() {
-    local stat max min rms
-    [ -s "$1" ] || {
-        echo "peak=0 rms=0"
-        return 0
-    }
-    stat=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n stat 2>&1)
-    max=$(awk '/^Maximum amplitude/ { print $3 }' <<<"$stat")
-    min=$(awk '/^Minimum amplitude/ { print $3 }' <<<"$stat")
-    rms=$(awk '/^RMS +amplitude/ { print $3 }' <<<"$stat")
-    awk -v max="$max" -v min="$min" -v rms="$rms" \
-        'BEGIN { if (-min > max) max = -min; printf "peak=%.6f rms=%.6f\n", max, rms }'
-}
 
 played() {
     # The server logs each new stream with one line per property.

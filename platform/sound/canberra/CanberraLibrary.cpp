@@ -1,7 +1,8 @@
 #include "CanberraLibrary.h"
 
+#include "LoadedLibrary.h"
+
 #include <canberra.h>
-#include <dlfcn.h>
 #include <type_traits>
 
 namespace Sound {
@@ -19,13 +20,8 @@ static_assert(Same<decltype(CanberraLibrary::ProplistCreate), decltype(&ca_propl
 static_assert(Same<decltype(CanberraLibrary::ProplistDestroy), decltype(&ca_proplist_destroy)>);
 static_assert(Same<decltype(CanberraLibrary::ProplistSets), decltype(&ca_proplist_sets)>);
 
-template <typename Function> bool Resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 bool LoadInto(CanberraLibrary& canberra) {
-    void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = LoadLibrary("libcanberra.so.0");
     if (library == nullptr) {
         return false;
     }

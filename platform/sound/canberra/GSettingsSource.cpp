@@ -1,7 +1,8 @@
 #include "GSettingsSource.h"
 
+#include "LoadedLibrary.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 #include <gio/gio.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -25,15 +26,10 @@ struct Gio {
     decltype(&g_main_context_iteration) Iterate;
 };
 
-template <typename Function> bool Resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const Gio* LoadGio() {
     static const Gio* const loaded = []() -> const Gio* {
         static Gio gio{};
-        void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* library = LoadLibrary("libgio-2.0.so.0");
         const bool resolved =
             library != nullptr &&
             Resolve(library, "g_settings_schema_source_get_default", gio.DefaultSchemaSource) &&

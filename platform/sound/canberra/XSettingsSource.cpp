@@ -1,7 +1,8 @@
 #include "XSettingsSource.h"
 
+#include "LoadedLibrary.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <string>
 #include <xcb/xcb.h>
@@ -25,15 +26,10 @@ struct Xcb {
     decltype(&xcb_get_property_value_length) GetPropertyValueLength;
 };
 
-template <typename Function> bool Resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const Xcb* LoadXcb() {
     static const Xcb* const loaded = []() -> const Xcb* {
         static Xcb xcb{};
-        void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        void* library = LoadLibrary("libxcb.so.1");
         const bool resolved =
             library != nullptr && Resolve(library, "xcb_connect", xcb.Connect) &&
             Resolve(library, "xcb_connection_has_error", xcb.HasError) &&
