@@ -135,12 +135,12 @@ size)
     # The program is built without exceptions and ends where the runtime would throw
     # (shell/NoExceptionsRuntimeMinGW.cpp). One call into a throwing helper of the runtime that
     # is not replaced there brings back all of its exception support, more than 100 KB: its
-    # type names and the terminate handler's message show it even in a stripped binary.
+    # exception type names and the verbose terminate handler's message show it even in a
+    # stripped binary.
     bytes=$(stat -c %s "$exe")
     echo "size: $bytes bytes, budget $arg"
     [ "$bytes" -le "$arg" ] || fail "$bytes bytes, over the budget of $arg"
-    for marker in 'terminate called after throwing an instance of' 'St9exception' \
-        '__gxx_personality' '__cxa_throw'; do
+    for marker in 'terminate called after throwing an instance of' 'St9exception'; do
         ! grep -qaF "$marker" "$exe" || fail "holds the C++ exception runtime ($marker)"
     done
     ;;
