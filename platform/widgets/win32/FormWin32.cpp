@@ -230,10 +230,10 @@ private:
     }
 
     void ChangeDpi(int dpi, const RECT& suggested) {
-        const int previous = dpi_;
         if (dpi <= 0) {
             return;
         }
+        const int previous = dpi_;
         dpi_ = dpi;
         designedClient_ = ScaledBounds(clientDefinition_);
         const HFONT previousFont = font_;
