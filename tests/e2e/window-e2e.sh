@@ -139,21 +139,9 @@ case_toolkit_arguments_change_nothing() {
 }
 
 case_beep_reaches_the_sound_server_close_box_exits_0() {
-    local recording=$work/monitor.raw level peak
     open_window beep
     select_a_row "$window"
-    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
-    press_button "$window"
-    # The null sink's monitor carries exact silence until something plays.
-    sound_arrived() {
-        level=$("$QUORVANE_PULSE_CTL" level "$recording")
-        peak=${level#peak=}
-        peak=${peak%% *}
-        awk -v p="$peak" 'BEGIN { exit !(p > 0.02) }'
-    }
-    poll "$wait_limit" sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
-    echo "heard at the sink: $level"
-    "$QUORVANE_PULSE_CTL" record-stop
+    expect_beep "$test_case" press_button "$window"
     close_by_close_box "$window"
     expect_exit_0 "$pid" "$wait_limit" "$test_case"
 }
