@@ -1,6 +1,7 @@
 // The Linux MessageBeep against a real sound server: tests/support/with-pulse.sh starts one
 // with a null sink for every case, and each case is a process of its own, so every case
 // begins with a sound service that has never been used.
+#include "ProgramIdentity.h"
 #include "PulseServer.h"
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
@@ -29,6 +30,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(PulseServer::Available())
             << "run through tests/support/with-pulse.sh, which starts the sound server";
+        // As the program does at start.
+        Sound::IdentifyProgram(PROGRAM_NAME, PROGRAM_ID);
     }
 
     // Asks for a sound and waits until the sink hears it: the service is then connected.
@@ -57,7 +60,7 @@ void PrintTo(const RowSound& sound, std::ostream* out) {
 
 class MessageBeepRowTest : public MessageBeepTest, public testing::WithParamInterface<RowSound> {};
 
-TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceAsQuorvane) {
+TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceInTheProgramsName) {
     BeepForValueText(SoundTypeRows[GetParam().row].SubItems[0]);
     // The sink's monitor may miss a sound as short as 60 ms; the server's log holds every
     // stream. A long sound asked for next is heard, and requests are played in order.
@@ -68,9 +71,9 @@ TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceAsQuorvane) {
     const auto streams = PulseServer::PlayedStreams();
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_TRUE(Has(streams[0], "/" + std::string(GetParam().file) + '"')) << streams[0];
-    for (const char* property :
-         {"application.name=\"Quorvane\"", "application.id=\"org.quorvane.Quorvane\"",
-          "application.icon_name=\"org.quorvane.Quorvane\""}) {
+    for (const std::string property :
+         {"application.name=\"" PROGRAM_NAME "\"", "application.id=\"" PROGRAM_ID "\"",
+          "application.icon_name=\"" PROGRAM_ID "\""}) {
         EXPECT_TRUE(Has(streams[0], property)) << streams[0];
     }
 }

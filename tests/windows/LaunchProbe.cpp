@@ -6,6 +6,8 @@
 //   launch_probe maximised|minimised|normal
 //
 // Exit code 0 when the window matched, 1 when it did not, 2 when it never appeared.
+#include "ProgramIdentity.h"
+
 #include <cstdio>
 #include <cstring>
 #include <windows.h>
@@ -17,7 +19,7 @@ namespace {
 HWND WaitForMainWindow() {
     // Wine's first start of a program in a fresh prefix can take a while on a loaded machine.
     for (int attempt = 0; attempt < 1200; ++attempt) {
-        if (const HWND window = FindWindowW(nullptr, L"Quorvane");
+        if (const HWND window = FindWindowW(nullptr, L"" PROGRAM_NAME);
             window && IsWindowVisible(window)) {
             return window;
         }

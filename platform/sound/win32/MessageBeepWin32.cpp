@@ -4,6 +4,9 @@
 
 namespace Sound {
 
+// Windows knows the program by its executable and its resources.
+void IdentifyProgram(std::string_view /*name*/, std::string_view /*desktopId*/) {}
+
 // Windows queues the sound and returns; the beep type passes through unchanged.
 bool MessageBeep(std::uint32_t beepType) {
     return ::MessageBeep(beepType) != FALSE;
