@@ -45,19 +45,19 @@ open_window() {
     window=""
     while [ -z "$window" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the program exited before showing its window"
-        [ $SECONDS -lt $deadline ] || fail "no window titled \"Quorvane\" within $wait_limit s"
-        window=$(xdotool search --all --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
+        [ $SECONDS -lt $deadline ] || fail "no window titled \"$form_caption\" within $wait_limit s"
+        window=$(xdotool search --all --onlyvisible --name "$caption_pattern" 2>/dev/null | head -n 1)
         [ -n "$window" ] || sleep 0.1
     done
     program_pid=$(xdotool getwindowpid "$window" 2>/dev/null) || program_pid=$pid
     local width
     width=$(xwininfo -id "$window" | awk '/^ *Width:/ { print $NF }')
-    scale=$(awk -v w="$width" 'BEGIN { print w / 329 }')
+    scale_from_width "$width"
     xdotool windowactivate --sync "$window" 2>/dev/null
     # A row in the middle of the six, clicked as a user does; the list then has the focus. The
     # keys then select the third row, and the selection moves between it and the fourth: both
     # play half-second sounds, which no check can miss.
-    xdotool mousemove --window "$window" "$(scaled 60)" "$(scaled 64)" click 1
+    xdotool mousemove --window "$window" "$(scaled "$list_row_x")" "$(scaled "$list_row_y")" click 1
     xdotool key --clearmodifiers Home Down Down
     focus=list
     direction=Down
@@ -261,9 +261,11 @@ case_writes_nothing_and_reads_no_settings() {
 
     # Settings of its own would be looked up by the program's or organisation's name where
     # settings live: the configuration folders, dot files in the home folder, /etc. The
-    # session's own folders carry "quorvane" in their names too, so only what lies below counts.
-    local own_settings="^($XDG_CONFIG_HOME|$HOME/\.config|/etc/xdg)/.*quorvane"
-    own_settings+="|^$HOME/\.[^/]*quorvane|^/etc/[^/]*quorvane"
+    # session's own folders carry the name too, so only what lies below counts.
+    local name own_settings
+    name=$(basename "$program")
+    own_settings="^($XDG_CONFIG_HOME|$HOME/\.config|/etc/xdg)/.*$name"
+    own_settings+="|^$HOME/\.[^/]*$name|^/etc/[^/]*$name"
     settings=$(grep -o -E '"[^"]*"' "$trace" | tr -d '"' | sort -u | grep -i -E "$own_settings")
     [ -z "$settings" ] || fail "looked for settings of its own: $(echo $settings)"
     note "traced: $(grep -c -E 'open(at)?\(' "$trace") opens, none writes or reads settings of its own"

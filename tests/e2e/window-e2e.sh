@@ -32,10 +32,11 @@ start_program() {
     started_pids+=("$pid")
 }
 
-# Prints the id of the visible top-level window titled "Quorvane" that process PID owns.
+# Prints the id of the visible top-level window with the form's caption that process PID owns.
 find_window() {
     local id
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Quorvane$' 2>/dev/null | head -n 1)
+    id=$(xdotool search --all --onlyvisible --pid "$1" --name "$caption_pattern" 2>/dev/null |
+        head -n 1)
     [ -n "$id" ] && echo "$id"
 }
 
@@ -44,7 +45,7 @@ wait_window() {
     local deadline=$((SECONDS + wait_limit))
     while [ -z "$id" ]; do
         kill -0 "$1" 2>/dev/null || fail "the program exited before showing its window"
-        [ $SECONDS -lt $deadline ] || fail "no window titled \"Quorvane\" within $wait_limit s"
+        [ $SECONDS -lt $deadline ] || fail "no window titled \"$form_caption\" within $wait_limit s"
         id=$(find_window "$1") || sleep 0.1
     done
     echo "$id"
@@ -96,14 +97,14 @@ click_at() {
 }
 
 # A row in the middle of the list's six (any row plays a sound), and the button's centre.
-select_a_row() { click_at "$1" 60 64; }
-press_button() { click_at "$1" 289 148; }
+select_a_row() { click_at "$1" "$list_row_x" "$list_row_y"; }
+press_button() { click_at "$1" "$button_x" "$button_y"; }
 
 open_window() {
     start_program "$@"
     window=$(wait_window "$pid") || exit 1
     read -r _ _ width _ < <(client_geometry "$window")
-    scale=$(awk -v w="$width" 'BEGIN { print w / 329 }')
+    scale_from_width "$width"
     xdotool windowactivate --sync "$window" 2>/dev/null
 }
 

@@ -3,9 +3,15 @@
 #
 # The sourcing script defines case_NAME functions, cleanup_case (run however the case ends),
 # required_tools (an array) and work_name (the prefix of its temporary folder), then calls
-# run_named_case "$@". A case sees program, work (its temporary folder) and test_case.
+# run_named_case "$@". A case sees program, work (its temporary folder) and test_case, and the
+# window's places from the file in QUORVANE_WINDOW_PLACES, which the build writes from the
+# window's definition (tests/places/WindowPlaces.cpp lists them): form_caption, form_client_width,
+# list_row_x and so on, and caption_pattern, a regular expression for the caption alone.
 
 support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${QUORVANE_WINDOW_PLACES:?the window places file the build writes (CTest passes it)}"
+source "$QUORVANE_WINDOW_PLACES"
+caption_pattern="^$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$form_caption")\$"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -70,6 +76,9 @@ expect_beep() {
     echo "$what: $(last_event_played) heard, peak $(peak_of "$recording")"
     "$QUORVANE_PULSE_CTL" record-stop
 }
+
+# The window's scale from its client area's actual WIDTH: the places are at 96 dpi.
+scale_from_width() { scale=$(awk -v w="$1" -v d="$form_client_width" 'BEGIN { print w / d }'); }
 
 # A length in the window definition's 96-dpi pixels, in the window's pixels ($scale).
 scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
