@@ -134,12 +134,22 @@ public:
 
     struct Impl;
 
+    // Only the backend knows its Impl, so only it destroys one (ControlQt.cpp,
+    // ControlWin32.cpp); the rest of a control's lifetime is the same everywhere (Control.cpp).
+    struct ImplDeleter {
+        ImplDeleter() = default;
+        // Takes over from the std::make_unique of a backend's Impl or of a type derived from it.
+        template <class T> ImplDeleter(const std::default_delete<T>& /*unused*/) noexcept {}
+        void operator()(Impl* impl) const noexcept;
+    };
+    using ImplPointer = std::unique_ptr<Impl, ImplDeleter>;
+
 protected:
-    TControl(TComponent* owner, std::unique_ptr<Impl> impl);
+    TControl(TComponent* owner, ImplPointer impl);
     Impl& impl() const { return *impl_; }
 
 private:
-    std::unique_ptr<Impl> impl_;
+    ImplPointer impl_;
 };
 
 class TListView;

@@ -2,10 +2,9 @@
 
 #include "DpiWin32.h"
 
-TControl::TControl(TComponent* owner, std::unique_ptr<Impl> impl)
-    : TComponent(owner), impl_(std::move(impl)) {}
-
-TControl::~TControl() = default;
+void TControl::ImplDeleter::operator()(Impl* impl) const noexcept {
+    delete impl;
+}
 
 bool TControl::Enabled() const {
     return impl_->window != nullptr && IsWindowEnabled(impl_->window) != FALSE;
