@@ -1,6 +1,7 @@
 // The Linux MessageBeep against a real sound server: tests/support/with-sound-server.sh starts
 // one (PulseAudio or PipeWire) with a null sink for every case, and each case is a process of
 // its own, so every case begins with a sound service that has never been used.
+#include "ProgramIdentity.h"
 #include "PulseServer.h"
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
@@ -19,12 +20,16 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t Warning = 0x30;
+// How long the service keeps a request that it could not yet play (behind a server that hangs).
+constexpr auto StaleAfter = 2s;
 
 class MessageBeepTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(PulseServer::Available())
             << "run through tests/support/with-sound-server.sh, which starts the sound server";
+        // As the program does at start.
+        Sound::IdentifyProgram(PROGRAM_NAME, PROGRAM_ID);
     }
 
     // Asks for a sound and waits until the sink hears it: the service is then connected.
@@ -65,23 +70,24 @@ void PrintTo(const RowSound& sound, std::ostream* out) {
 
 class MessageBeepRowTest : public MessageBeepTest, public testing::WithParamInterface<RowSound> {};
 
-TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceAsQuorvane) {
-    MonitorRecording recording;
-    ASSERT_TRUE(recording.Started());
+TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceInTheProgramsName) {
     BeepForValueText(SoundTypeRows[GetParam().row].SubItems[0]);
-    EXPECT_TRUE(recording.WaitForSound());
+    // The sink's monitor may miss a sound as short as 60 ms; the server's log holds every
+    // stream. A long sound asked for next is heard, and requests are played in order.
+    HearBeep(Warning);
+    PulseServer::WaitForPlayedStreams(2);
     PulseServer::WaitUntilNothingPlays();
 
     const auto streams = PulseServer::PlayedStreams();
-    ASSERT_EQ(streams.size(), 1u);
+    ASSERT_EQ(streams.size(), 2u);
     EXPECT_TRUE(Has(streams[0], "/" + std::string(GetParam().file) + '"')) << streams[0];
-    for (const char* property :
-         {"application.name=\"Quorvane\"", "application.id=\"org.quorvane.Quorvane\""}) {
+    for (const std::string property :
+         {"application.name=\"" PROGRAM_NAME "\"", "application.id=\"" PROGRAM_ID "\""}) {
         EXPECT_TRUE(Has(streams[0], property)) << streams[0];
     }
     // PipeWire spells the icon's property with a dash.
-    EXPECT_TRUE(Has(streams[0], "application.icon_name=\"org.quorvane.Quorvane\"") ||
-                Has(streams[0], "application.icon-name=\"org.quorvane.Quorvane\""))
+    EXPECT_TRUE(Has(streams[0], "application.icon_name=\"" PROGRAM_ID "\"") ||
+                Has(streams[0], "application.icon-name=\"" PROGRAM_ID "\""))
         << streams[0];
 }
 
@@ -99,18 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
 // every press starts a sound of its own at its moment, and the streams stay bounded.
 TEST_F(MessageBeepTest, EveryRequestPlaysAndReplacesTheSoundStillPlaying) {
     constexpr int Presses = 100;
-    int mostAtOnce = 0;
     for (int press = 0; press < Presses; ++press) {
         ASSERT_TRUE(Sound::MessageBeep(Warning));
-        // The warning lasts half a second, so without replacing they would pile up; each look
-        // at the server also spaces the presses by a few milliseconds.
-        mostAtOnce = std::max(mostAtOnce, PulseServer::PlayingStreams());
+        // The warning lasts half a second, so without replacing they would pile up.
         std::this_thread::sleep_for(5ms);
     }
+    EXPECT_EQ(PulseServer::WaitForPlayedStreams(Presses).size(), static_cast<std::size_t>(Presses));
     PulseServer::WaitUntilNothingPlays();
-    EXPECT_EQ(PulseServer::WaitForPlayedStreams(Presses), static_cast<std::size_t>(Presses));
     // The one replaced may linger for a moment beside its successor, no more.
-    EXPECT_LE(mostAtOnce, 2);
+    EXPECT_LE(PulseServer::MostPlayingAtOnce(), 2);
 }
 
 TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {
@@ -118,17 +121,15 @@ TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {
     for (const auto& row : SoundTypeRows) {
         BeepForValueText(row.SubItems[0]);
     }
-    std::this_thread::sleep_for(500ms);
+    // Past this, a request is too old to play whether or not it has met the missing server.
+    std::this_thread::sleep_for(StaleAfter + 500ms);
     ASSERT_TRUE(PulseServer::Control("start"));
 
-    {
-        // What was asked for while there was no server is not played late.
-        MonitorRecording recording;
-        ASSERT_TRUE(recording.Started());
-        std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(recording.Peak(), 0.0);
-    }
     HearBeep(Warning);
+    PulseServer::WaitUntilNothingPlays();
+    // Requests are handled in order: what was asked for while there was no server is done
+    // with once the last request is heard, and none of it was played late.
+    EXPECT_EQ(PulseServer::PlayedStreams().size(), 1u);
 }
 
 TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
@@ -140,6 +141,8 @@ TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
 
     ASSERT_TRUE(PulseServer::Control("kill"));
     EXPECT_TRUE(Sound::MessageBeep(Warning));
+    // Gives the request time to meet the dead server; should it reach the new one instead, the
+    // beep after the restart must be heard all the same.
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(PulseServer::Control("start"));
     HearBeep(Warning);
@@ -161,7 +164,7 @@ TEST_F(MessageBeepTest, NothingIsHeardLateWhenAHungServerWakes) {
         std::this_thread::sleep_for(10ms);
     }
     // Every press is now older than two seconds.
-    std::this_thread::sleep_for(2500ms);
+    std::this_thread::sleep_for(StaleAfter + 500ms);
     ASSERT_TRUE(PulseServer::Control("resume"));
 
     // The server wakes to the one request that was inside the sound library, and only to it.

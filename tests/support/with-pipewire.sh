@@ -23,6 +23,8 @@
 #       played             one line per playback stream since the start, with its properties,
 #                          e.g. event.id="bell" media.filename="/usr/share/..." (from pw-mon's
 #                          log, so streams long ended still show)
+#       most-at-once       the most playback streams at the same time since the start (from
+#                          the same log, so no stream is missed however short)
 set -euo pipefail
 
 readonly sink=quorvane_null
@@ -129,6 +131,15 @@ played() {
          END { flush() }' "$QUORVANE_PULSE_DIR/monitor.log"
 }
 
+most_at_once() {
+    # A playback stream plays from its node's "added:" block to its "removed:" one.
+    awk '/^(added|changed|removed):/ { kind = $1; id = ""; next }
+         /^\tid: / { id = $2; if (kind == "removed:" && (id in alive)) { delete alive[id]; --playing }; next }
+         kind == "added:" && /media.class = "Stream\/Output\/Audio"/ && id != "" && !(id in alive) {
+             alive[id] = 1; if (++playing > most) most = playing }
+         END { print most + 0 }' "$QUORVANE_PULSE_DIR/monitor.log"
+}
+
 control() {
     : "${QUORVANE_PULSE_DIR:?runs only inside with-pipewire.sh}"
     case "${1:-}" in
@@ -142,9 +153,10 @@ control() {
     record-stop) record_stop ;;
     level) level "$2" ;;
     played) played ;;
+    most-at-once) most_at_once ;;
     *)
         echo "usage: \$QUORVANE_PULSE_CTL start|kill|restart|pause|resume|pid|" \
-            "record-start FILE|record-stop|level FILE|played" >&2
+            "record-start FILE|record-stop|level FILE|played|most-at-once" >&2
         return 2
         ;;
     esac

@@ -2,6 +2,7 @@
 
 #include "BeepEvents.h"
 #include "CanberraLibrary.h"
+#include "ProgramIdentityCanberra.h"
 
 #include <canberra.h>
 
@@ -10,13 +11,6 @@ namespace {
 
 // Every sound of ours carries this id, so that cancelling it stops whatever of ours plays.
 constexpr std::uint32_t OurSound = 1;
-
-// Who plays: the server and the desktop's mixer show and group the program's sounds by these.
-void SetApplicationProperties(const CanberraLibrary& canberra, ca_context* context) {
-    canberra.ContextChangeProps(context, CA_PROP_APPLICATION_NAME, "Quorvane",
-                                CA_PROP_APPLICATION_ID, "org.quorvane.Quorvane",
-                                CA_PROP_APPLICATION_ICON_NAME, "org.quorvane.Quorvane", nullptr);
-}
 
 } // namespace
 
@@ -98,7 +92,12 @@ bool CanberraPlayer::Connect() {
         context_ = nullptr;
         return false;
     }
-    SetApplicationProperties(*canberra_, context_);
+    if (const IdentifiedProgram program = Program(); !program.name.empty()) {
+        canberra_->ContextChangeProps(context_, CA_PROP_APPLICATION_NAME, program.name.c_str(),
+                                      CA_PROP_APPLICATION_ID, program.desktopId.c_str(),
+                                      CA_PROP_APPLICATION_ICON_NAME, program.desktopId.c_str(),
+                                      nullptr);
+    }
     breaker_.BeginConnect();
     const bool opened = canberra_->ContextOpen(context_) == CA_SUCCESS;
     breaker_.EndConnect(opened);
