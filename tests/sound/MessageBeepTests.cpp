@@ -104,11 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Like the system's own service, a new request replaces the program's sound still playing:
 // every press starts a sound of its own at its moment, and the streams stay bounded.
 TEST_F(MessageBeepTest, EveryRequestPlaysAndReplacesTheSoundStillPlaying) {
-    constexpr int Presses = 100;
+    constexpr int Presses = 20;
     for (int press = 0; press < Presses; ++press) {
         ASSERT_TRUE(Sound::MessageBeep(Warning));
-        // The warning lasts half a second, so without replacing they would pile up.
-        std::this_thread::sleep_for(5ms);
+        // The warning lasts half a second, so without replacing they would pile up. PipeWire's
+        // log (pw-mon) may miss a stream that lives only a few tens of milliseconds.
+        std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(PulseServer::WaitForPlayedStreams(Presses).size(), static_cast<std::size_t>(Presses));
     PulseServer::WaitUntilNothingPlays();
