@@ -68,6 +68,7 @@ void TApplication::Initialize() {
     impl_->programName = LowerCase(ProgramIdentity.Name);
     impl_->argv = {impl_->programName.data(), nullptr};
     QGuiApplication::setDesktopFileName(QtBackend::FromUtf8(ProgramIdentity.DesktopId));
+    QtBackend::KeepFromLaunchingASessionBus();
     impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
     QGuiApplication::setApplicationName(QtBackend::FromUtf8(ProgramIdentity.Name));
     QGuiApplication::setWindowIcon(ProgramIcon(impl_->programName));
