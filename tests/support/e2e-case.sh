@@ -2,8 +2,10 @@
 # server and X session, failing with the case's logs, polling, and the window's scale.
 #
 # The sourcing script defines case_NAME functions, cleanup_case (run however the case ends),
-# required_tools (an array) and work_name (the prefix of its temporary folder), then calls
-# run_named_case "$@". A case sees program, work (its temporary folder) and test_case.
+# required_tools (an array) and work_name (the prefix of its temporary folder), optionally
+# more_sessions (an array of session scripts of tests/support to run inside the X session, such
+# as with-sway.sh), then calls run_named_case "$@". A case sees program, work (its temporary
+# folder) and test_case.
 
 support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -51,7 +53,11 @@ run_named_case() {
         for tool in "${required_tools[@]}"; do
             command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
         done
-        exec "$support/with-pulse.sh" "$support/with-xsession.sh" "$0" --inside "$@"
+        local sessions=("$support/with-pulse.sh" "$support/with-xsession.sh")
+        for tool in "${more_sessions[@]+"${more_sessions[@]}"}"; do
+            sessions+=("$support/$tool")
+        done
+        exec "${sessions[@]}" "$0" --inside "$@"
     fi
     test_case=$2
     program=$3
