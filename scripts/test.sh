@@ -11,7 +11,7 @@ cd "$top"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 failed_stages=()
-for stage in linux windows sanitizers fuzz; do
+for stage in linux windows sanitizers fuzz package; do
     script="$top/scripts/stages/$stage.sh"
     [ -x "$script" ] || continue
     echo "=== $stage"
