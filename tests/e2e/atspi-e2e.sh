@@ -21,22 +21,17 @@ cleanup_case() {
     "$QUORVANE_PULSE_CTL" record-stop 2>/dev/null
 }
 
-case_screen_reader_reads_selects_and_presses() {
-    local recording=$work/monitor.raw level="" window
-    "$program" >"$work/program.out.log" 2>"$work/program.err.log" &
-    pid=$!
-    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
+run_client() {
     /usr/bin/python3 "$here/atspi-client.py" "$pid" >"$work/client.log" 2>&1 ||
         fail "the screen reader's client failed"
     cat "$work/client.log"
-    sound_arrived() {
-        level=$("$QUORVANE_PULSE_CTL" level "$recording")
-        local peak=${level#peak=}
-        awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.02) }'
-    }
-    poll "$wait_limit" sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
-    echo "heard at the sink: $level"
-    "$QUORVANE_PULSE_CTL" record-stop
+}
+
+case_screen_reader_reads_selects_and_presses() {
+    local window
+    "$program" >"$work/program.out.log" 2>"$work/program.err.log" &
+    pid=$!
+    expect_sound_after run_client
     window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Quorvane$' | head -n 1)
     xdotool windowactivate --sync "$window" 2>/dev/null
     xdotool key --clearmodifiers alt+F4

@@ -103,22 +103,6 @@ click() {
     [ "$answer" = done ] || fail "the virtual pointer did not click on $1"
 }
 
-# The null sink's monitor carries exact silence until something plays; recording starts before
-# the sound is asked for, and the case's key or click that asks comes as COMMAND.
-expect_sound_after() {
-    local recording=$work/monitor.raw level=""
-    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
-    "$@"
-    sound_arrived() {
-        level=$("$QUORVANE_PULSE_CTL" level "$recording")
-        local peak=${level#peak=}
-        awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.02) }'
-    }
-    poll "$wait_limit" sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
-    echo "heard at the sink: $level"
-    "$QUORVANE_PULSE_CTL" record-stop
-}
-
 # The compositor's close request, as its keyboard shortcut sends it; the program exits with 0.
 close_by_compositor() {
     swaymsg "[pid=$pid] kill" >/dev/null || fail "swaymsg could not close the window"

@@ -41,6 +41,23 @@ expect_exit_0() {
     [ "$status" -eq 0 ] || fail "$what: exit code $status after the close, expected 0"
 }
 
+# The null sink's monitor carries exact silence until something plays; recording starts before
+# the sound is asked for, and the key, click or client that asks for it comes as COMMAND [ARG...].
+expect_sound_after() {
+    local recording=$work/monitor.raw level=""
+    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
+    "$@"
+    sound_arrived() {
+        level=$("$QUORVANE_PULSE_CTL" level "$recording")
+        local peak=${level#peak=}
+        awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.02) }'
+    }
+    local limit=${wait_limit:-60}
+    poll "$limit" sound_arrived || fail "no sound reached the sink within $limit s ($level)"
+    echo "heard at the sink: $level"
+    "$QUORVANE_PULSE_CTL" record-stop
+}
+
 # A length in the window definition's 96-dpi pixels, in the window's pixels ($scale).
 scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
