@@ -17,3 +17,14 @@ function(quorvane_add_gtest target)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${ARGN})
     endif()
 endfunction()
+
+# Registers a test executable run under Wine a second time, with the Wine prefix's screen
+# density set to DPI for the run (tests/windows/at-dpi.sh).
+function(quorvane_add_gtest_at_dpi target dpi)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        add_test(NAME ${target}.${dpi}dpi
+                 COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/at-dpi.sh
+                         ${CMAKE_CROSSCOMPILING_EMULATOR} ${dpi} $<TARGET_FILE:${target}>)
+        set_tests_properties(${target}.${dpi}dpi PROPERTIES RUN_SERIAL TRUE)
+    endif()
+endfunction()

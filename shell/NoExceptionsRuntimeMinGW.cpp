@@ -38,10 +38,13 @@ void operator delete[](void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 
-// libstdc++'s throw helpers (bits/functexcept.h): all that its functexcept.o defines, and
-// std::function's. Should a new toolchain's headers call one not listed, the linker takes that
-// object in as well and stops on the duplicate definitions: the runtime cannot come back
-// unnoticed.
+// libstdc++'s throw helpers (bits/functexcept.h), which no standard mechanism replaces: those
+// its functexcept.o defines, through which std::vector, std::string and std::string_view
+// throw. Helpers defined elsewhere in the library (std::function's __throw_bad_function_call,
+// called where an empty std::function is invoked unchecked) are not replaced here: one of
+// those, or any other path into the runtime's exceptions, brings them back whole, and the
+// binary check of the build (tests/windows/check-binary.sh, "size") then fails on the
+// executable's size and on the runtime's own strings.
 namespace std {
 [[noreturn]] void __throw_bad_exception() {
     std::abort();

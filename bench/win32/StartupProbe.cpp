@@ -8,6 +8,8 @@
 //
 // The programs take turns, after one unmeasured warm-up start each; it prints every program's
 // times and median, in milliseconds.
+#include "ScreenPixelsWin32.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -48,36 +50,14 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
 std::uint64_t ScreenPicture(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    const int width = client.right;
-    const int height = client.bottom;
-    if (width <= 0 || height <= 0) {
+    const std::vector<std::uint32_t> pixels = Win32Backend::ScreenPixels(window, client);
+    if (pixels.empty()) {
         return 0;
     }
-    const HDC screen = GetDC(nullptr);
-    const HDC copy = CreateCompatibleDC(screen);
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
     std::uint64_t hash = 1469598103934665603ull;
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) {
-        hash = (hash ^ pixels[i]) * 1099511628211ull;
+    for (const std::uint32_t pixel : pixels) {
+        hash = (hash ^ pixel) * 1099511628211ull;
     }
-    SelectObject(copy, previous);
-    DeleteObject(bitmap);
-    DeleteDC(copy);
-    ReleaseDC(nullptr, screen);
     return hash;
 }
 

@@ -10,7 +10,7 @@
 
 namespace UserInput {
 
-enum class Key { Tab, ShiftTab, Up, Down, Home, End, Space, Enter };
+enum class Key { Tab, ShiftTab, Up, Down, Home, End, Space, CtrlSpace, Enter };
 
 void ClickRow(TListView& list, std::size_t row);
 void CtrlClickRow(TListView& list, std::size_t row);

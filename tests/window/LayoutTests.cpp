@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "Form1Fixture.h"
 
 namespace {
@@ -64,21 +65,23 @@ TEST_F(Form1Test, StartsWithTheDefinedPlaces) {
 
 // Whether the list, the button or another program has the focus, and whatever the theme does
 // with background windows, the selected row stands out from the rows around it and from the
-// list's empty area.
+// list's empty area by the contrast the guidelines ask of a selection.
 TEST_F(Form1Test, SelectionStaysVisibleWhenTheListLosesTheFocus) {
     UserInput::ResizeClientArea(*Form1, 329, 330);
     UserInput::ClickRow(List(), 2);
-    const std::uint32_t empty = UserInput::EmptyAreaColour(List());
-    EXPECT_NE(UserInput::RowColour(List(), 2), empty);
+    const auto standsOut = [] {
+        const std::uint32_t selected = UserInput::RowColour(List(), 2);
+        EXPECT_GE(ContrastRatio(selected, UserInput::EmptyAreaColour(List())), SelectionContrast);
+        EXPECT_GE(ContrastRatio(selected, UserInput::RowColour(List(), 3)), SelectionContrast);
+    };
+    standsOut();
 
     Button().SetFocus();
     ASSERT_FALSE(List().Focused());
-    EXPECT_NE(UserInput::RowColour(List(), 2), empty);
-    EXPECT_NE(UserInput::RowColour(List(), 2), UserInput::RowColour(List(), 3));
+    standsOut();
 
     UserInput::UseThemeHidingInactiveSelection();
     UserInput::ActivateAnotherWindow(*Form1);
-    EXPECT_NE(UserInput::RowColour(List(), 2), empty);
-    EXPECT_NE(UserInput::RowColour(List(), 2), UserInput::RowColour(List(), 3));
+    standsOut();
     EXPECT_TRUE(Button().Enabled());
 }

@@ -67,10 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // As in a single-selection list on Windows, the selection goes away by a click with the control
-// key on the selected row, or by a click where there is no row.
+// key on the selected row, by Ctrl+Space, or by a click where there is no row.
 TEST_F(Form1Test, CtrlClickOnTheSelectedRowClearsTheSelectionAndDisablesTheButton) {
     UserInput::ClickRow(List(), 2);
     UserInput::CtrlClickRow(List(), 2);
+    EXPECT_EQ(List().Selected(), nullptr);
+    EXPECT_THAT(SelectedRows(), IsEmpty());
+    EXPECT_FALSE(Button().Enabled());
+}
+
+TEST_F(Form1Test, CtrlSpaceClearsTheSelectionAndDisablesTheButton) {
+    UserInput::ClickRow(List(), 2);
+    UserInput::PressKey(Key::CtrlSpace);
     EXPECT_EQ(List().Selected(), nullptr);
     EXPECT_THAT(SelectedRows(), IsEmpty());
     EXPECT_FALSE(Button().Enabled());

@@ -8,6 +8,7 @@
 #   imports              every imported DLL ships with Windows
 #   manifest             the application manifest, resource 1 of type 24, in language 1041
 #   icon                 MAINICON is one 32x32 image
+#   size BYTES           at most BYTES long, and without the C++ runtime's exception support
 set -euo pipefail
 objdump=$1 objcopy=$2 exe=$3 check=$4 arg=${5:-}
 
@@ -100,7 +101,9 @@ manifest)
     for wanted in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
         'processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"' \
         'requestedExecutionLevel level="asInvoker" uiAccess="false"' \
-        'assemblyIdentity type="win32" name="Quorvane" version="1.0.0.0"'; do
+        'assemblyIdentity type="win32" name="Quorvane" version="1.0.0.0"' \
+        '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+        '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>'; do
         grep -qF "$wanted" <<<"$manifest" || fail "manifest lacks $wanted"
     done
     ;;
@@ -127,6 +130,19 @@ icon)
     else
         fail "MAINICON's image is neither a bitmap nor a PNG: ${image[*]}"
     fi
+    ;;
+size)
+    # The program is built without exceptions and ends where the runtime would throw
+    # (shell/NoExceptionsRuntimeMinGW.cpp). One call into a throwing helper of the runtime that
+    # is not replaced there brings back all of its exception support, more than 100 KB: its
+    # exception type names and the verbose terminate handler's message show it even in a
+    # stripped binary.
+    bytes=$(stat -c %s "$exe")
+    echo "size: $bytes bytes, budget $arg"
+    [ "$bytes" -le "$arg" ] || fail "$bytes bytes, over the budget of $arg"
+    for marker in 'terminate called after throwing an instance of' 'St9exception'; do
+        ! grep -qaF "$marker" "$exe" || fail "holds the C++ exception runtime ($marker)"
+    done
     ;;
 *)
     fail "unknown check $check"

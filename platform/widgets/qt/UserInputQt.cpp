@@ -133,6 +133,7 @@ void PressKey(Key key) {
         {Key::Home, {Qt::Key_Home, Qt::NoModifier}},
         {Key::End, {Qt::Key_End, Qt::NoModifier}},
         {Key::Space, {Qt::Key_Space, Qt::NoModifier}},
+        {Key::CtrlSpace, {Qt::Key_Space, Qt::ControlModifier}},
         {Key::Enter, {Qt::Key_Return, Qt::NoModifier}},
     };
     const Stroke& stroke = strokes.at(key);

@@ -11,13 +11,31 @@ struct TApplication::Impl {
 
 namespace {
 
-// How the launching program asked the main window to be shown (maximised, minimised without
-// activation, ...), or the system's default when it did not say.
-int LaunchShowCommand() {
+// The main window's first show, from the state the launching program asked for: maximised,
+// minimised without taking the activation from the program the person is in, or else shown
+// normally at its defined place. Hidden (it would run with no way to reach it) and the other
+// minimised states (which take the activation) are shown normally too.
+int FirstShowCommand() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
-    return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : SW_SHOWDEFAULT;
+    if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0) {
+        return SW_SHOWNORMAL;
+    }
+    switch (startup.wShowWindow) {
+    case SW_SHOWMAXIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        return startup.wShowWindow;
+    default:
+        return SW_SHOWNORMAL;
+    }
+}
+
+bool IsShownAs(HWND window, int command) {
+    const bool maximised = IsZoomed(window) != FALSE;
+    const bool minimised = IsIconic(window) != FALSE;
+    return IsWindowVisible(window) != FALSE && maximised == (command == SW_SHOWMAXIMIZED) &&
+           minimised == (command == SW_SHOWMINNOACTIVE);
 }
 
 // Keys for a form go through the dialog manager first: Tab and Shift+Tab move the focus,
@@ -54,7 +72,13 @@ void TApplication::Initialize() {
 void TApplication::Run() {
     if (mainForm_ != nullptr && mainForm_->Handle() != nullptr) {
         const auto window = static_cast<HWND>(mainForm_->Handle());
-        ShowWindow(window, LaunchShowCommand());
+        const int command = FirstShowCommand();
+        ShowWindow(window, command);
+        // The system may apply the launch state to a process's first show in place of the
+        // state asked for; the second show is taken as asked.
+        if (!IsShownAs(window, command)) {
+            ShowWindow(window, command);
+        }
         UpdateWindow(window);
         MSG message{};
         while (!impl_->terminated && mainForm_->Handle() != nullptr) {

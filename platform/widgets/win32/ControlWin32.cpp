@@ -5,7 +5,28 @@
 TControl::TControl(TComponent* owner, std::unique_ptr<Impl> impl)
     : TComponent(owner), impl_(std::move(impl)) {}
 
-TControl::~TControl() = default;
+// The window goes while its backend object is whole; the derived control has already told it
+// that it will hear no more events.
+TControl::~TControl() {
+    impl_->DestroyWindow();
+}
+
+namespace Win32Backend {
+
+HWND CreateWindowOrEnd(DWORD extendedStyle, const wchar_t* windowClass, const wchar_t* text,
+                       DWORD style, int left, int top, int width, int height, HWND parent,
+                       HMENU menu, void* parameter) {
+    const HWND window = CreateWindowExW(extendedStyle, windowClass, text, style, left, top, width,
+                                        height, parent, menu, GetModuleHandleW(nullptr), parameter);
+    if (window == nullptr) {
+        OutputDebugStringW(L"Quorvane: a window could not be created\n");
+        // Not abort(): the C runtime would report it in a message box of its own.
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return window;
+}
+
+} // namespace Win32Backend
 
 bool TControl::Enabled() const {
     return impl_->window != nullptr && IsWindowEnabled(impl_->window) != FALSE;
@@ -43,7 +64,7 @@ TBounds TControl::BoundsRect() const {
         return {};
     }
     const HWND parent = GetParent(window);
-    const int dpi = Win32Backend::WindowDpi(window);
+    const int dpi = impl_->Dpi();
     RECT rect{};
     POINT origin{};
     if (parent == nullptr) {

@@ -12,10 +12,14 @@ struct TControl::Impl {
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    // The window goes with its control, unless the system has destroyed it already.
-    virtual ~Impl() {
+    virtual ~Impl() = default;
+
+    // Called by the control while this object is whole, so that the window's last messages
+    // (WM_DESTROY, WM_NCDESTROY) still find every part of it. Nothing to do where the system
+    // has destroyed the window already.
+    virtual void DestroyWindow() {
         if (window != nullptr) {
-            DestroyWindow(window);
+            ::DestroyWindow(window);
         }
     }
 
@@ -23,10 +27,27 @@ struct TControl::Impl {
     virtual void Command(WORD /*code*/) {}
     virtual LRESULT Notify(NMHDR& /*header*/) { return 0; }
 
+    // The density the control is laid out for; its definitions' 96-dpi pixels scale by it.
+    virtual int Dpi() const = 0;
+
+    // The place a child takes for its scaled definition `scaled` (window pixels), where its
+    // content needs more room than the definition gives.
+    virtual TBounds Fitted(const TBounds& scaled, TAnchors /*anchors*/) const { return scaled; }
+
+    // The form's density has changed from `from` to `to`: the control rescales what it sized
+    // itself (the form has rescaled its place and font already).
+    virtual void DpiChanged(int /*from*/, int /*to*/) {}
+
     HWND window = nullptr;
 };
 
 namespace Win32Backend {
+
+// CreateWindowExW that does not come back without a window: the program cannot go on without
+// one, so a failure ends it there and then (exit code 3), with a line for a debugger.
+HWND CreateWindowOrEnd(DWORD extendedStyle, const wchar_t* windowClass, const wchar_t* text,
+                       DWORD style, int left, int top, int width, int height, HWND parent,
+                       HMENU menu, void* parameter);
 
 // The form a control is placed on: it anchors and orders its controls and lends them its font.
 class ControlHost {
@@ -45,10 +66,12 @@ protected:
 
 ControlHost& HostOf(TForm& form);
 
-// A child control's side: it leaves its form before its window goes.
+// A child control's side: it leaves its form once its window has gone.
 struct ChildImpl : TControl::Impl {
     explicit ChildImpl(ControlHost& host) : host(host) {}
     ~ChildImpl() override { host.Remove(*this); }
+
+    int Dpi() const override { return host.Dpi(); }
 
     ControlHost& host;
 };

@@ -20,7 +20,8 @@ int SystemColourIndex(TSystemColour colour) {
 
 struct PlacedControl {
     TControl::Impl* control;
-    TBounds designed; // in the window's pixels
+    TBounds definition; // at 96 dpi
+    TBounds designed;   // in the window's pixels at the form's density, before anchoring
     TAnchors anchors;
     int tabOrder;
 };
@@ -30,43 +31,39 @@ struct PlacedControl {
 class FormWindow final : public TControl::Impl, public ControlHost {
 public:
     explicit FormWindow(const TFormDefinition& definition)
-        : colourIndex_(SystemColourIndex(definition.Colour)) {
+        : colourIndex_(SystemColourIndex(definition.Colour)),
+          clientDefinition_{0, 0, definition.ClientWidth, definition.ClientHeight},
+          fontName_(WideFromUtf8(definition.Font.Name)),
+          fontPixelHeight_(definition.Font.PixelHeight) {
         const int dpi = ScreenDpi();
         RECT frame{0, 0, Scaled(definition.ClientWidth, dpi), Scaled(definition.ClientHeight, dpi)};
         AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExtendedStyle);
         // Unowned: a top-level window with its own taskbar button.
-        CreateWindowExW(FormExtendedStyle, FormClassName, WideFromUtf8(definition.Caption).c_str(),
-                        FormStyle, Scaled(definition.Left, dpi), Scaled(definition.Top, dpi),
-                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                        GetModuleHandleW(nullptr), this);
-        if (window == nullptr) {
-            return;
-        }
+        CreateWindowOrEnd(
+            FormExtendedStyle, FormClassName, WideFromUtf8(definition.Caption).c_str(), FormStyle,
+            Scaled(definition.Left, dpi), Scaled(definition.Top, dpi), frame.right - frame.left,
+            frame.bottom - frame.top, nullptr, nullptr, this);
         dpi_ = WindowDpi(window);
-        designedClient_ = {0, 0, Scaled(definition.ClientWidth, dpi_),
-                           Scaled(definition.ClientHeight, dpi_)};
+        designedClient_ = ScaledBounds(clientDefinition_);
         if (dpi_ != dpi) {
             RECT client{0, 0, designedClient_.Width, designedClient_.Height};
             AdjustWindowRectEx(&client, FormStyle, FALSE, FormExtendedStyle);
             SetWindowPos(window, nullptr, 0, 0, client.right - client.left,
                          client.bottom - client.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        LOGFONTW face{};
-        face.lfHeight = -Scaled(definition.Font.PixelHeight, dpi_);
-        face.lfWeight = FW_NORMAL;
-        face.lfCharSet = DEFAULT_CHARSET;
-        const std::wstring name = WideFromUtf8(definition.Font.Name);
-        name.copy(face.lfFaceName, LF_FACESIZE - 1);
-        font_ = CreateFontIndirectW(&face);
+        font_ = MakeFont();
     }
 
     ~FormWindow() override {
-        if (window != nullptr) {
-            destroyingFromCode_ = true;
-            DestroyWindow(window);
-        }
         if (font_ != nullptr) {
             DeleteObject(font_);
+        }
+    }
+
+    void DestroyWindow() override {
+        if (window != nullptr) {
+            destroyingFromCode_ = true;
+            ::DestroyWindow(window);
         }
     }
 
@@ -85,17 +82,11 @@ public:
     HWND CreateControl(TControl::Impl& control, const wchar_t* windowClass,
                        const std::wstring& text, DWORD style, DWORD extendedStyle,
                        const TBounds& designed, TAnchors anchors, int tabOrder) override {
-        const TBounds scaled{Scaled(designed.Left, dpi_), Scaled(designed.Top, dpi_),
-                             Scaled(designed.Width, dpi_), Scaled(designed.Height, dpi_)};
         const int id = FirstControlId + nextId_++;
-        const TBounds place = Anchored(scaled, anchors);
-        control.window = CreateWindowExW(extendedStyle, windowClass, text.c_str(), style | WS_CHILD,
-                                         place.Left, place.Top, place.Width, place.Height, window,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                         GetModuleHandleW(nullptr), nullptr);
-        if (control.window == nullptr) {
-            return nullptr;
-        }
+        // Placed once it has its font, since some controls make room for their content.
+        control.window = CreateWindowOrEnd(
+            extendedStyle, windowClass, text.c_str(), style | WS_CHILD, 0, 0, 0, 0, window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
         SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         // Tab order follows the order of the children: after the last one that comes earlier.
         HWND after = HWND_TOP;
@@ -107,8 +98,12 @@ public:
                 afterOrder = placed.tabOrder;
             }
         }
-        SetWindowPos(control.window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        controls_.push_back({&control, scaled, anchors, tabOrder});
+        PlacedControl& placed =
+            controls_.emplace_back(PlacedControl{&control, designed, designed, anchors, tabOrder});
+        placed.designed = control.Fitted(ScaledBounds(designed), anchors);
+        const TBounds place = Anchored(placed.designed, anchors);
+        SetWindowPos(control.window, after, place.Left, place.Top, place.Width, place.Height,
+                     SWP_NOACTIVATE);
         return control.window;
     }
 
@@ -129,6 +124,11 @@ private:
             if (wParam != SIZE_MINIMIZED) {
                 ApplyAnchors();
             }
+            return 0;
+        case WM_DPICHANGED:
+            // Moved to a screen of another density: the place the system suggests, and the
+            // font and the controls scaled afresh from their definitions.
+            ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_ERASEBKGND: {
             RECT client{};
@@ -215,6 +215,47 @@ private:
         }
     }
 
+    TBounds ScaledBounds(const TBounds& definition) const {
+        return {Scaled(definition.Left, dpi_), Scaled(definition.Top, dpi_),
+                Scaled(definition.Width, dpi_), Scaled(definition.Height, dpi_)};
+    }
+
+    HFONT MakeFont() const {
+        LOGFONTW face{};
+        face.lfHeight = -Scaled(fontPixelHeight_, dpi_);
+        face.lfWeight = FW_NORMAL;
+        face.lfCharSet = DEFAULT_CHARSET;
+        fontName_.copy(face.lfFaceName, LF_FACESIZE - 1);
+        return CreateFontIndirectW(&face);
+    }
+
+    void ChangeDpi(int dpi, const RECT& suggested) {
+        if (dpi <= 0) {
+            return;
+        }
+        const int previous = dpi_;
+        dpi_ = dpi;
+        designedClient_ = ScaledBounds(clientDefinition_);
+        const HFONT previousFont = font_;
+        font_ = MakeFont();
+        for (PlacedControl& placed : controls_) {
+            SendMessageW(placed.control->window, WM_SETFONT, reinterpret_cast<WPARAM>(font_),
+                         FALSE);
+            placed.control->DpiChanged(previous, dpi_);
+            placed.designed =
+                placed.control->Fitted(ScaledBounds(placed.definition), placed.anchors);
+        }
+        if (previousFont != nullptr) {
+            DeleteObject(previousFont);
+        }
+        SetWindowPos(window, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        // The size may be what it was, and then no WM_SIZE comes.
+        ApplyAnchors();
+        InvalidateRect(window, nullptr, TRUE);
+    }
+
     TBounds Anchored(const TBounds& designed, TAnchors anchors) const {
         RECT client{};
         GetClientRect(window, &client);
@@ -238,6 +279,9 @@ private:
     }
 
     int colourIndex_;
+    TBounds clientDefinition_; // at 96 dpi
+    std::wstring fontName_;
+    int fontPixelHeight_;
     int dpi_ = 96;
     TBounds designedClient_;
     HFONT font_ = nullptr;

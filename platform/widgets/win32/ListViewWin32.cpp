@@ -1,5 +1,6 @@
 #include "ControlWin32.h"
 #include "DpiWin32.h"
+#include "SelectionColoursWin32.h"
 #include "TextWin32.h"
 
 namespace {
@@ -36,9 +37,9 @@ struct ListViewImpl final : Win32Backend::ChildImpl {
         return 0;
     }
 
-    // Without the focus the control paints the selection in the button face colour. Where the
-    // system colours make that the list's own background (as high-contrast white does), the
-    // row takes the highlight colours instead, so that the selection stays visible.
+    // Without the focus the control paints the selection in the button-face colour, which
+    // some schemes (Wine's default, high-contrast white) make all but the list's background.
+    // The row then takes the first system colours that stand out from it.
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const {
         if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
             return CDRF_NOTIFYITEMDRAW;
@@ -48,40 +49,84 @@ struct ListViewImpl final : Win32Backend::ChildImpl {
             return CDRF_DODEFAULT;
         }
         const auto background = static_cast<COLORREF>(SendMessageW(window, LVM_GETBKCOLOR, 0, 0));
-        if (GetSysColor(COLOR_BTNFACE) != background) {
+        const Win32Backend::SelectionColours colours =
+            Win32Backend::InactiveSelectionColours(background);
+        if (colours.systemDefault) {
             return CDRF_DODEFAULT;
         }
         draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
-        draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        draw.clrText = colours.text;
+        draw.clrTextBk = colours.background;
         return CDRF_NEWFONT;
     }
 
-    TListView* owner = nullptr;
-    WNDPROC listProcedure = nullptr;
-};
-
-// A click with the control key on the selected row clears the selection, as Windows' own
-// single-selection lists do; some implementations of the control (Wine's) ignore the key there.
-LRESULT CALLBACK ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* list = reinterpret_cast<ListViewImpl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_LBUTTONDOWN && (wParam & MK_CONTROL) != 0) {
-        LVHITTESTINFO hit{};
-        hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const auto row =
-            SendMessageW(window, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-        if (row >= 0 &&
-            (SendMessageW(window, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
-             LVIS_SELECTED) != 0) {
-            SetFocus(window);
-            LVITEMW state{};
-            state.stateMask = LVIS_SELECTED;
-            SendMessageW(window, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                         reinterpret_cast<LPARAM>(&state));
-            return 0;
+    void DpiChanged(int from, int to) override {
+        const HWND header = reinterpret_cast<HWND>(SendMessageW(window, LVM_GETHEADER, 0, 0));
+        const int columns =
+            header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+        // The widths as they are now, which the person may have changed, in proportion.
+        for (int column = 0; column < columns; ++column) {
+            const auto width = static_cast<int>(
+                SendMessageW(window, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+            SendMessageW(window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                         MAKELPARAM(MulDiv(width, to, from), 0));
         }
     }
-    return CallWindowProcW(list->listProcedure, window, message, wParam, lParam);
+
+    TListView* owner = nullptr;
+};
+
+void ClearSelection(HWND window) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&state));
+}
+
+bool ControlKeyDown() {
+    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+
+// What Windows' own single-selection lists do and some implementations of the control (Wine's)
+// leave out: a click with the control key on the selected row, and Ctrl+Space, clear the
+// selection.
+LRESULT CALLBACK ListSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                              DWORD_PTR /*data*/) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if ((wParam & MK_CONTROL) != 0) {
+            LVHITTESTINFO hit{};
+            hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const auto row =
+                SendMessageW(window, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            if (row >= 0 &&
+                (SendMessageW(window, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
+                 LVIS_SELECTED) != 0) {
+                SetFocus(window);
+                ClearSelection(window);
+                return 0;
+            }
+        }
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && ControlKeyDown()) {
+            ClearSelection(window);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // The space that Ctrl+Space types would otherwise select the focused row again.
+        if (wParam == L' ' && ControlKeyDown()) {
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, &ListSubclass, id);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 // Report view, one row at a time, the selection shown without the focus, headers that do not
@@ -95,13 +140,8 @@ std::unique_ptr<TControl::Impl> MakeListView(TForm& parent, const TListViewDefin
     const HWND window = host.CreateControl(
         *list, WC_LISTVIEWW, Win32Backend::WideFromUtf8(definition.AccessibleName), ListStyle,
         WS_EX_CLIENTEDGE, definition.Bounds, definition.Anchors, definition.TabOrder);
-    if (window == nullptr) {
-        return list;
-    }
     SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(list.get()));
-    list->listProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListProcedure)));
+    SetWindowSubclass(window, &ListSubclass, 0, 0);
     int index = 0;
     for (const TListColumnDefinition& column : definition.Columns) {
         std::wstring caption = Win32Backend::WideFromUtf8(column.Caption);

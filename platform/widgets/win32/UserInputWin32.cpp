@@ -1,7 +1,7 @@
 // Mouse clicks and keys reach the controls as the messages the system makes of real input:
 // posted to the window under the point (or with the focus) and dispatched by the application's
 // own loop. Colours are read back from what the list painted on the screen.
-#include "ButtonCaptionWin32.h"
+#include "ScreenPixelsWin32.h"
 #include "TextWin32.h"
 #include "UserInput.h"
 
@@ -130,38 +130,38 @@ std::uint32_t FromColorRef(COLORREF colour) {
 std::uint32_t DominantColour(HWND window, const RECT& area) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Settle();
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) {
+    const std::vector<std::uint32_t> pixels = Win32Backend::ScreenPixels(window, area);
+    if (pixels.empty()) {
         return 0;
     }
-    const HDC screen = GetDC(window);
-    const HDC copy = CreateCompatibleDC(screen);
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    GdiFlush();
     std::map<std::uint32_t, int> counts;
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) {
-        ++counts[pixels[i] & 0xFFFFFFu];
+    for (const std::uint32_t pixel : pixels) {
+        ++counts[pixel];
     }
-    SelectObject(copy, previous);
-    DeleteObject(bitmap);
-    DeleteDC(copy);
-    ReleaseDC(window, screen);
-    // A 32-bit DIB holds 0x00RRGGBB already.
     return std::max_element(counts.begin(), counts.end(),
                             [](const auto& a, const auto& b) { return a.second < b.second; })
         ->first;
+}
+
+// Where a button paints its caption: the pixels that change when the caption goes, as
+// (column, row) pairs, leftmost column first.
+std::vector<std::pair<int, int>> CaptionInkOf(HWND button) {
+    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(button)) + 1, L'\0');
+    caption.resize(static_cast<std::size_t>(
+        GetWindowTextW(button, caption.data(), static_cast<int>(caption.size()))));
+    const std::vector<std::uint32_t> with = Win32Backend::PrintedClientPixels(button);
+    SetWindowTextW(button, L"");
+    const std::vector<std::uint32_t> without = Win32Backend::PrintedClientPixels(button);
+    SetWindowTextW(button, caption.c_str());
+    const auto width = static_cast<std::size_t>(ClientRect(button).right);
+    std::vector<std::pair<int, int>> ink;
+    for (std::size_t i = 0; i < with.size() && i < without.size(); ++i) {
+        if (with[i] != without[i]) {
+            ink.emplace_back(static_cast<int>(i % width), static_cast<int>(i / width));
+        }
+    }
+    std::sort(ink.begin(), ink.end());
+    return ink;
 }
 
 std::string ItemText(HWND list, std::size_t row, int column) {
@@ -203,6 +203,7 @@ KeyMessage KeyMessageOf(Key key) {
     case Key::End:
         return {VK_END, true};
     case Key::Space:
+    case Key::CtrlSpace:
         return {VK_SPACE, false};
     case Key::Enter:
         return {VK_RETURN, false};
@@ -260,7 +261,9 @@ void PressKey(Key key) {
     const auto scanCode = static_cast<LPARAM>(MapVirtualKeyW(message.virtualKey, MAPVK_VK_TO_VSC));
     const LPARAM down = 1 | (scanCode << 16) | (message.extended ? (1 << 24) : 0);
     const LPARAM up = down | (static_cast<LPARAM>(1) << 30) | (static_cast<LPARAM>(1) << 31);
-    const HeldKeys shift = key == Key::ShiftTab ? HeldKeys{VK_SHIFT, VK_LSHIFT} : HeldKeys{};
+    const HeldKeys modifiers = key == Key::ShiftTab    ? HeldKeys{VK_SHIFT, VK_LSHIFT}
+                               : key == Key::CtrlSpace ? HeldKeys{VK_CONTROL, VK_LCONTROL}
+                                                       : HeldKeys{};
     PostMessageW(target, WM_KEYDOWN, message.virtualKey, down);
     PostMessageW(target, WM_KEYUP, message.virtualKey, up);
     Settle();
@@ -347,16 +350,43 @@ std::vector<std::string> ShownRowTexts(TListView& list, std::size_t row) {
     return texts;
 }
 
+// The caption as the button paints it, against the same caption in a button wide enough for
+// any text: every stroke of the one is in the other, none cut off at the button's edges. (Where
+// the caption overlaps the button's frame, the frame's pixels under it change too.)
 bool CaptionShowsWhole(TButton& button) {
     const HWND window = WindowOf(button);
+    const RECT client = ClientRect(window);
     std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     caption.resize(static_cast<std::size_t>(
         GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
-    const SIZE extent = Win32Backend::TextExtent(
-        caption, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-    const int margin = Win32Backend::CaptionMargin();
-    const RECT client = ClientRect(window);
-    return extent.cx + 2 * margin <= client.right && extent.cy + 2 <= client.bottom;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)) & ~WS_TABSTOP;
+    // Outside the form's client area, where nothing of it shows.
+    const HWND wide = CreateWindowExW(0, WC_BUTTONW, caption.c_str(), style, -4000, -4000,
+                                      client.right * 3, client.bottom, GetParent(window), nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(wide, WM_SETFONT, static_cast<WPARAM>(SendMessageW(window, WM_GETFONT, 0, 0)),
+                 FALSE);
+    const std::vector<std::pair<int, int>> shown = CaptionInkOf(window);
+    const std::vector<std::pair<int, int>> whole = CaptionInkOf(wide);
+    DestroyWindow(wide);
+    if (whole.empty() || shown.empty()) {
+        return false;
+    }
+    // Where the frame's pixels change as well, the outermost columns are not the caption's:
+    // the strokes line up at one of a few offsets around them.
+    const auto containsWholeAt = [&](int shift) {
+        return std::all_of(whole.begin(), whole.end(), [&](const std::pair<int, int>& pixel) {
+            return std::binary_search(shown.begin(), shown.end(),
+                                      std::make_pair(pixel.first + shift, pixel.second));
+        });
+    };
+    const int aligned = shown.front().first - whole.front().first;
+    for (int shift = aligned - 3; shift <= aligned + 3; ++shift) {
+        if (containsWholeAt(shift)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::uint32_t RowColour(TListView& list, std::size_t row) {

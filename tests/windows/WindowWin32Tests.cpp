@@ -1,0 +1,231 @@
+// What the Win32 window does beyond the shared suite: following a change of the screen's
+// density, keeping an inactive selection visible in every colour scheme, keeping the button at
+// its defined size, and ending at once where a window cannot be made.
+#include "Contrast.h"
+#include "Form1Fixture.h"
+
+#include <array>
+#include <cstdlib>
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+namespace {
+
+HWND WindowOf(const TControl& control) {
+    return static_cast<HWND>(control.Handle());
+}
+
+SIZE ClientSize(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+RECT PlaceInParent(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int FontPixelHeight(HWND window) {
+    LOGFONTW face{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof face, &face);
+    return face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+}
+
+// WM_DPICHANGED as the system sends it when the window moves to a screen of `dpi`, with the
+// place it suggests: here, a client area of the definition's 329 x 165 at that density.
+void MoveToScreenOfDpi(HWND form, int dpi, POINT topLeft) {
+    RECT suggested{0, 0, MulDiv(329, dpi, 96), MulDiv(165, dpi, 96)};
+    AdjustWindowRectEx(&suggested, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
+    OffsetRect(&suggested, topLeft.x - suggested.left, topLeft.y - suggested.top);
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Application->ProcessMessages();
+}
+
+int SystemDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+} // namespace
+
+TEST_F(Form1Test, ADensityChangeTakesTheSuggestedPlaceAndScalesFontAndControls) {
+    const HWND form = WindowOf(*Form1);
+    const HWND list = WindowOf(List());
+    const int start = SystemDpi();
+    for (const int dpi : {start * 3 / 2, start}) {
+        SCOPED_TRACE(dpi);
+        MoveToScreenOfDpi(form, dpi, {10, 20});
+        RECT frame{};
+        GetWindowRect(form, &frame);
+        EXPECT_EQ(frame.left, 10);
+        EXPECT_EQ(frame.top, 20);
+        const SIZE client = ClientSize(form);
+        EXPECT_EQ(client.cx, MulDiv(329, dpi, 96));
+        EXPECT_EQ(client.cy, MulDiv(165, dpi, 96));
+        const RECT place = PlaceInParent(list);
+        EXPECT_EQ(place.left, MulDiv(4, dpi, 96));
+        EXPECT_EQ(place.top, MulDiv(4, dpi, 96));
+        EXPECT_EQ(place.right - place.left, MulDiv(321, dpi, 96));
+        EXPECT_EQ(place.bottom - place.top, MulDiv(129, dpi, 96));
+        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(160, dpi, 96));
+        EXPECT_EQ(FontPixelHeight(list), MulDiv(11, dpi, 96));
+        EXPECT_EQ(FontPixelHeight(WindowOf(Button())), MulDiv(11, dpi, 96));
+        // In the definition's units, nothing has moved.
+        const TBounds bounds = List().BoundsRect();
+        EXPECT_EQ(bounds.Left, 4);
+        EXPECT_EQ(bounds.Width, 321);
+        const TBounds button = Button().BoundsRect();
+        EXPECT_EQ(329 - (button.Left + button.Width), 2);
+        EXPECT_EQ(165 - (button.Top + button.Height), 4);
+        EXPECT_TRUE(UserInput::CaptionShowsWhole(Button()));
+    }
+}
+
+// The caption fits the defined 75 x 25 in the faces Wine and Windows give "Tahoma".
+TEST_F(Form1Test, TheButtonKeepsItsDefinedSizeWhereItsCaptionFits) {
+    const TBounds button = Button().BoundsRect();
+    EXPECT_EQ(button.Width, 75);
+    EXPECT_EQ(button.Height, 25);
+    EXPECT_TRUE(UserInput::CaptionShowsWhole(Button()));
+}
+
+namespace {
+
+// A colour scheme as SetSysColors sets it, and the colour the selected row of a list without
+// the focus should show in it.
+struct Scheme {
+    const char* name;
+    std::array<COLORREF, 7> colours; // in the order of SchemeElements; 0xFFFFFFFF: unchanged
+    int expectedSelection;           // a COLOR_ index
+
+    friend void PrintTo(const Scheme& scheme, std::ostream* out) { *out << scheme.name; }
+};
+
+constexpr std::array<int, 7> SchemeElements{COLOR_WINDOW,       COLOR_WINDOWTEXT, COLOR_BTNFACE,
+                                            COLOR_BTNTEXT,      COLOR_BTNSHADOW,  COLOR_HIGHLIGHT,
+                                            COLOR_HIGHLIGHTTEXT};
+constexpr COLORREF Unchanged = 0xFFFFFFFF;
+
+std::uint32_t Rgb(COLORREF colour) {
+    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+class InactiveSelectionTest : public Form1Test, public testing::WithParamInterface<Scheme> {
+protected:
+    // Set while the window is open, as a person switches schemes: the common controls take
+    // new system colours from the WM_SYSCOLORCHANGE the form passes on.
+    void SetUp() override {
+        Form1Test::SetUp();
+        for (std::size_t i = 0; i < SchemeElements.size(); ++i) {
+            saved_[i] = GetSysColor(SchemeElements[i]);
+        }
+        SetScheme(GetParam().colours);
+    }
+
+    void TearDown() override {
+        SetScheme(saved_);
+        Form1Test::TearDown();
+    }
+
+private:
+    static void SetScheme(const std::array<COLORREF, 7>& colours) {
+        std::array<int, 7> elements{};
+        std::array<COLORREF, 7> values{};
+        int count = 0;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            if (colours[i] != Unchanged) {
+                elements[static_cast<std::size_t>(count)] = SchemeElements[i];
+                values[static_cast<std::size_t>(count++)] = colours[i];
+            }
+        }
+        if (count > 0) {
+            SetSysColors(count, elements.data(), values.data());
+            Application->ProcessMessages();
+        }
+    }
+
+    std::array<COLORREF, 7> saved_{};
+};
+
+} // namespace
+
+// Whichever control or program has the focus, the selected row stands apart from the rows
+// around it and the list's empty area by the contrast the guidelines ask of a selection, in
+// colours the scheme defines.
+TEST_P(InactiveSelectionTest, TheSelectedRowStandsOutInTheSchemesColours) {
+    UserInput::ResizeClientArea(*Form1, 329, 330);
+    UserInput::ClickRow(List(), 2);
+    Button().SetFocus();
+    ASSERT_FALSE(List().Focused());
+    for (const bool anotherProgram : {false, true}) {
+        SCOPED_TRACE(anotherProgram ? "another program active" : "the button focused");
+        if (anotherProgram) {
+            UserInput::ActivateAnotherWindow(*Form1);
+        }
+        const std::uint32_t selected = UserInput::RowColour(List(), 2);
+        EXPECT_GE(ContrastRatio(selected, UserInput::EmptyAreaColour(List())), SelectionContrast);
+        EXPECT_GE(ContrastRatio(selected, UserInput::RowColour(List(), 3)), SelectionContrast);
+        EXPECT_EQ(selected, Rgb(GetSysColor(GetParam().expectedSelection)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, InactiveSelectionTest,
+    testing::Values(
+        // Wine's own: a button face (#F5F5F5) all but the window's white.
+        Scheme{"WineDefault",
+               {Unchanged, Unchanged, Unchanged, Unchanged, Unchanged, Unchanged, Unchanged},
+               COLOR_BTNSHADOW},
+        // Windows' classic grey: the button face stands out, and is left as it is.
+        Scheme{"Classic",
+               {RGB(255, 255, 255), RGB(0, 0, 0), RGB(192, 192, 192), RGB(0, 0, 0),
+                RGB(128, 128, 128), RGB(0, 0, 128), RGB(255, 255, 255)},
+               COLOR_BTNFACE},
+        // High contrast black: faces in the window's black, grey shadows too dark for white
+        // text; the scheme's highlight rules.
+        Scheme{"HighContrastBlack",
+               {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255),
+                RGB(128, 128, 128), RGB(26, 235, 255), RGB(0, 0, 0)},
+               COLOR_HIGHLIGHT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Refuses every window made on this thread while it is installed.
+class RefuseWindows {
+public:
+    RefuseWindows() : hook_(SetWindowsHookExW(WH_CBT, &Refuse, nullptr, GetCurrentThreadId())) {}
+    RefuseWindows(const RefuseWindows&) = delete;
+    RefuseWindows& operator=(const RefuseWindows&) = delete;
+    ~RefuseWindows() { UnhookWindowsHookEx(hook_); }
+
+private:
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam) {
+        return code == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+
+} // namespace
+
+TEST(FailedWindowDeathTest, AFormWhoseWindowCannotBeMadeEndsTheProgramThere) {
+    EXPECT_EXIT(
+        {
+            Application->Initialize();
+            const RefuseWindows refuse;
+            TForm form(nullptr, TFormDefinition{.Caption = "Refused",
+                                                .ClientWidth = 100,
+                                                .ClientHeight = 100,
+                                                .Font = {"Tahoma", 11}});
+            std::exit(0);
+        },
+        testing::ExitedWithCode(3), "");
+}
