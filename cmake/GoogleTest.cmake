@@ -2,6 +2,13 @@
 # so the same tests build natively, cross-compiled and under sanitizers.
 set(QUORVANE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
 if(NOT TARGET GTest::gtest_main)
+    if(NOT EXISTS ${QUORVANE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+        message(FATAL_ERROR "GoogleTest's source, which the tests build, is not in "
+                            "${QUORVANE_GOOGLETEST_SOURCE}. On Debian, install googletest; "
+                            "elsewhere set QUORVANE_GOOGLETEST_SOURCE to a GoogleTest source "
+                            "tree. For the program alone, configure with -DBUILD_TESTING=OFF "
+                            "(preset app).")
+    endif()
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
     add_subdirectory(${QUORVANE_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

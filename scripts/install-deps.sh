@@ -21,5 +21,17 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+# sudo resets the environment, so the variable goes through env. Another apt or dpkg running
+# (an unattended upgrade, a second set-up) holds the lock for a while: wait for it.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -q)
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+# Quiet while it works; all of apt's output when it fails, prompts and errors included.
+apt_quietly() {
+    "${apt[@]}" "$@" >"$output" 2>&1 && return 0
+    echo "install-deps: apt-get $* failed:" >&2
+    cat "$output" >&2
+    exit 1
+}
+apt_quietly update
+apt_quietly install "${missing[@]}"

@@ -13,8 +13,13 @@ trap 'rm -f "$log"' EXIT
 failed_stages=()
 for stage in linux windows sanitizers fuzz package; do
     script="$top/scripts/stages/$stage.sh"
-    [ -x "$script" ] || continue
     echo "=== $stage"
+    # A stage that cannot run fails the run: skipping it would pass while testing less.
+    if [ ! -f "$script" ] || [ ! -x "$script" ]; then
+        echo "stage $stage: $script is missing or not executable" | tee -a "$log"
+        failed_stages+=("$stage")
+        continue
+    fi
     start=$SECONDS
     if ! "$script" 2>&1 | tee -a "$log"; then
         failed_stages+=("$stage")

@@ -11,6 +11,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-20}
 bin=$(realpath -m "${2:-$top/build/bench-startup}")
 cd "$top"
+"$top/scripts/install-deps.sh" build test
 cmake --preset bench -B "$bin" >/dev/null
 cmake --build "$bin" --target quorvane quorvane_bare_window quorvane_bare_text_window \
     quorvane_first_frame_shim quorvane_startup_bench >/dev/null

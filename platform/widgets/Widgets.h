@@ -39,14 +39,12 @@ struct TFontDefinition {
 };
 
 // How the desktop knows the program: the name it shows, and the reverse-DNS id under which its
-// desktop entry and icon are installed. The program defines it; a backend that has no use for it
-// (Win32 takes both from the executable's resources) ignores it.
+// desktop entry and icon are installed. The program hands it to Initialize; a backend that has
+// no use for it (Win32 takes both from the executable's resources) ignores it.
 struct TProgramIdentity {
     std::string_view Name;
     std::string_view DesktopId;
 };
-
-extern const TProgramIdentity ProgramIdentity;
 
 struct TFormDefinition {
     std::string_view Caption;
@@ -139,12 +137,22 @@ public:
 
     struct Impl;
 
+    // Only the backend knows its Impl, so only it destroys one (ControlQt.cpp,
+    // ControlWin32.cpp); the rest of a control's lifetime is the same everywhere (Control.cpp).
+    struct ImplDeleter {
+        ImplDeleter() = default;
+        // Takes over from the std::make_unique of a backend's Impl or of a type derived from it.
+        template <class T> ImplDeleter(const std::default_delete<T>& /*unused*/) noexcept {}
+        void operator()(Impl* impl) const noexcept;
+    };
+    using ImplPointer = std::unique_ptr<Impl, ImplDeleter>;
+
 protected:
-    TControl(TComponent* owner, std::unique_ptr<Impl> impl);
+    TControl(TComponent* owner, ImplPointer impl);
     Impl& impl() const { return *impl_; }
 
 private:
-    std::unique_ptr<Impl> impl_;
+    ImplPointer impl_;
 };
 
 class TListView;
@@ -224,7 +232,10 @@ public:
     TApplication();
     ~TApplication() override;
 
-    void Initialize();
+    // Starts the toolkit for the program of this identity. The window icon is the program's
+    // own art, which it links in as a Windows program links MAINICON: on Qt, the resources
+    // ":/program-icon/SIZE.rgba", raw 8-bit RGBA pixels for sizes 16, 24, 32, 48 and 64.
+    void Initialize(const TProgramIdentity& identity);
 
     // Set before the main form is made: the main form itself then carries the taskbar button.
     bool MainFormOnTaskBar = false;

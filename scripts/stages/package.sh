@@ -38,4 +38,8 @@ entry=/usr/share/applications/org.quorvane.Quorvane.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 program=$(command -v "${command%% *}") || { echo "the entry's Exec \"$command\" is not found"; exit 1; }
 echo "installed; $entry starts $program"
+# The end-to-end test finds the window's places in the file the test build writes.
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target window_places_file >/dev/null
+export QUORVANE_WINDOW_PLACES=$top/build/linux/tests/places/window-places.sh
 tests/e2e/window-e2e.sh beep-reaches-the-sound-server-close-box-exits-0 "$program"

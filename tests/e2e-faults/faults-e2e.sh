@@ -31,9 +31,7 @@ readonly max_sounds_at_once=16
 note() { echo "$*"; }
 
 pid=""
-counter=""
 cleanup_case() {
-    [ -n "$counter" ] && kill "$counter" 2>/dev/null
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     "$QUORVANE_PULSE_CTL" resume 2>/dev/null
     "$QUORVANE_PULSE_CTL" record-stop 2>/dev/null
@@ -47,17 +45,20 @@ open_window() {
     window=""
     while [ -z "$window" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the program exited before showing its window"
-        [ $SECONDS -lt $deadline ] || fail "no window titled \"Quorvane\" within $wait_limit s"
-        window=$(xdotool search --all --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
+        [ $SECONDS -lt $deadline ] || fail "no window titled \"$form_caption\" within $wait_limit s"
+        window=$(xdotool search --all --onlyvisible --name "$caption_pattern" 2>/dev/null | head -n 1)
         [ -n "$window" ] || sleep 0.1
     done
     program_pid=$(xdotool getwindowpid "$window" 2>/dev/null) || program_pid=$pid
     local width
     width=$(xwininfo -id "$window" | awk '/^ *Width:/ { print $NF }')
-    scale=$(awk -v w="$width" 'BEGIN { print w / 329 }')
+    scale_from_width "$width"
     xdotool windowactivate --sync "$window" 2>/dev/null
-    # A row in the middle of the six, clicked as a user does; the list then has the focus.
-    xdotool mousemove --window "$window" "$(scaled 60)" "$(scaled 64)" click 1
+    # A row in the middle of the six, clicked as a user does; the list then has the focus. The
+    # keys then select the third row, and the selection moves between it and the fourth: both
+    # play half-second sounds, which no check can miss.
+    xdotool mousemove --window "$window" "$(scaled "$list_row_x")" "$(scaled "$list_row_y")" click 1
+    xdotool key --clearmodifiers Home Down Down
     focus=list
     direction=Down
 }
@@ -112,43 +113,27 @@ press() {
     done
 }
 
-peak_of() {
-    local level
-    level=$("$QUORVANE_PULSE_CTL" level "$1")
-    level=${level#peak=}
-    echo "${level%% *}"
-}
-loud() { awk -v p="$(peak_of "$1")" 'BEGIN { exit !(p > 0.02) }'; }
-
-# The null sink's monitor carries exact silence until something plays.
-expect_heard_after_one_press() {
-    local what=$1 recording=$work/heard.raw
-    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
-    press 1
-    poll "$wait_limit" loud "$recording" || fail "$what: no sound at the sink within $wait_limit s"
-    note "$what: heard, peak $(peak_of "$recording")"
-    "$QUORVANE_PULSE_CTL" record-stop
-}
+expect_heard_after_one_press() { expect_beep "$1" press 1; }
 
 # Nothing plays for a few seconds: no earlier request was kept to play late.
 expect_quiet() {
-    local what=$1 recording=$work/quiet.raw
-    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
+    local what=$1 before
+    before=$(streams_played)
     sleep 3
-    "$QUORVANE_PULSE_CTL" record-stop
-    loud "$recording" && fail "$what: sound played with no press (peak $(peak_of "$recording"))"
+    more_streams_than "$before" && fail "$what: $(last_event_played) played with no press"
     return 0
 }
 
-# Waits until whatever is still playing has ended.
+# Waits until whatever is still playing, or still waiting to be played, has ended: nothing plays,
+# and nothing starts for longer than the program keeps a request it has not yet played (2 s).
 wait_until_quiet() {
-    local recording=$work/draining.raw deadline=$((SECONDS + wait_limit))
+    local deadline=$((SECONDS + wait_limit)) before
     while :; do
-        "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the monitor"
-        sleep 1.5
-        "$QUORVANE_PULSE_CTL" record-stop
-        loud "$recording" || return 0
-        [ $SECONDS -lt $deadline ] || fail "sound kept playing for $wait_limit s"
+        poll "$wait_limit" nothing_plays || fail "sound kept playing for $wait_limit s"
+        before=$(streams_played)
+        sleep 2.5
+        nothing_plays && ! more_streams_than "$before" && return 0
+        [ $SECONDS -lt $deadline ] || fail "sound kept starting for $wait_limit s"
     done
 }
 
@@ -223,39 +208,22 @@ case_server_stopped_and_resumed() {
     "$QUORVANE_PULSE_CTL" resume
 }
 
-# Counts, in the background, how many sounds the private server plays at once; all are ours.
-count_sounds() {
-    sound_counts=$work/sound-counts.txt
-    : >"$sound_counts"
-    (while :; do
-        pactl list short sink-inputs 2>/dev/null | wc -l
-        sleep 0.05
-    done >>"$sound_counts") &
-    counter=$!
-}
-most_sounds_at_once() {
-    kill "$counter" 2>/dev/null
-    wait "$counter" 2>/dev/null
-    sort -n "$sound_counts" | tail -n 1
-}
-
 case_thousand_presses() {
     local peak_after_100 at_once
     open_window
-    count_sounds
     press 100
     expect_responsive "after 100 presses"
     peak_after_100=$(memory_kb VmHWM)
     press 900
     expect_responsive "after 1000 presses"
-    at_once=$(most_sounds_at_once)
+    expect_memory_flat "peak memory, 100 then 1000 presses" "$peak_after_100" "$(memory_kb VmHWM)"
+    wait_until_quiet
+    at_once=$("$QUORVANE_PULSE_CTL" most-at-once)
     note "after 1000 presses: at most $at_once sounds played at once"
     # Each sound costs memory in the program and a stream at the server, which refuses more
     # than 256; a storm must not pile them up.
     [ "${at_once:-0}" -le "$max_sounds_at_once" ] ||
         fail "$at_once sounds played at once (allowed $max_sounds_at_once)"
-    expect_memory_flat "peak memory, 100 then 1000 presses" "$peak_after_100" "$(memory_kb VmHWM)"
-    wait_until_quiet
     expect_heard_after_one_press "first press after the storm"
     close_and_expect_exit_0 "after 1000 presses"
 }
@@ -293,9 +261,11 @@ case_writes_nothing_and_reads_no_settings() {
 
     # Settings of its own would be looked up by the program's or organisation's name where
     # settings live: the configuration folders, dot files in the home folder, /etc. The
-    # session's own folders carry "quorvane" in their names too, so only what lies below counts.
-    local own_settings="^($XDG_CONFIG_HOME|$HOME/\.config|/etc/xdg)/.*quorvane"
-    own_settings+="|^$HOME/\.[^/]*quorvane|^/etc/[^/]*quorvane"
+    # session's own folders carry the name too, so only what lies below counts.
+    local name own_settings
+    name=$(basename "$program")
+    own_settings="^($XDG_CONFIG_HOME|$HOME/\.config|/etc/xdg)/.*$name"
+    own_settings+="|^$HOME/\.[^/]*$name|^/etc/[^/]*$name"
     settings=$(grep -o -E '"[^"]*"' "$trace" | tr -d '"' | sort -u | grep -i -E "$own_settings")
     [ -z "$settings" ] || fail "looked for settings of its own: $(echo $settings)"
     note "traced: $(grep -c -E 'open(at)?\(' "$trace") opens, none writes or reads settings of its own"

@@ -31,8 +31,8 @@ case_screen_reader_reads_selects_and_presses() {
     local window
     "$program" >"$work/program.out.log" 2>"$work/program.err.log" &
     pid=$!
-    expect_sound_after run_client
-    window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Quorvane$' | head -n 1)
+    expect_beep "pressed through the button's action" run_client
+    window=$(xdotool search --all --onlyvisible --pid "$pid" --name "$caption_pattern" | head -n 1)
     xdotool windowactivate --sync "$window" 2>/dev/null
     xdotool key --clearmodifiers alt+F4
     expect_exit_0 "$pid" "$wait_limit" "$test_case"

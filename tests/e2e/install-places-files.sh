@@ -2,9 +2,9 @@
 # Installs the build into a scratch DESTDIR and checks that the program, the desktop entry, the
 # AppStream metadata and the hicolor icons land where desktops look for them.
 #
-#   install-places-files.sh BUILD_DIR
+#   install-places-files.sh BUILD_DIR DESKTOP_ID EXECUTABLE
 set -uo pipefail
-build=$1
+build=$1 id=$2 executable=$3
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-install.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 
@@ -12,9 +12,8 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 ||
     { cat "$stage.log" >&2; rm -f "$stage.log"; exit 1; }
 rm -f "$stage.log"
 
-id=org.quorvane.Quorvane
 expected=(
-    usr/bin/quorvane
+    usr/bin/$executable
     usr/share/applications/$id.desktop
     usr/share/metainfo/$id.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -27,7 +26,7 @@ status=0
 for file in "${expected[@]}"; do
     [ -s "$stage/$file" ] || { echo "missing: /$file"; status=1; }
 done
-[ -x "$stage/usr/bin/quorvane" ] || { echo "not executable: /usr/bin/quorvane"; status=1; }
+[ -x "$stage/usr/bin/$executable" ] || { echo "not executable: /usr/bin/$executable"; status=1; }
 for size in 16 22 24 32 48 64 128 256; do
     file=$stage/usr/share/icons/hicolor/${size}x$size/apps/$id.png
     [ -s "$file" ] || continue

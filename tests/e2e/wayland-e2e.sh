@@ -28,12 +28,12 @@ cleanup_case() {
     "$QUORVANE_PULSE_CTL" record-stop 2>/dev/null
 }
 
-# The window definition's 96-dpi client places the cases click: a row in the middle of the
-# list's six (any row plays a sound) and the button's centre.
+# The window definition's 96-dpi client places the cases click, as the build wrote them: a point
+# on one of the list's rows (any row plays a sound) and the button's centre.
 click_place() {
     case $1 in
-    row) echo 60 64 ;;
-    button) echo 289 148 ;;
+    row) echo "$list_row_x" "$list_row_y" ;;
+    button) echo "$button_x" "$button_y" ;;
     *) fail "no click place named $1" ;;
     esac
 }
@@ -69,7 +69,7 @@ open_window() {
     read -r id shell x y width height <<<"$found"
     [ "$id" = "$app_id" ] || fail "the window's app_id is \"$id\", expected \"$app_id\""
     [ "$shell" = xdg_shell ] || fail "the window is a \"$shell\" surface, expected xdg_shell"
-    scale=$(awk -v w="$width" 'BEGIN { print w / 329 }')
+    scale_from_width "$width"
 }
 
 start_pointer() {
@@ -129,7 +129,7 @@ capture_under_x11() {
     env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$program" >"$work/x11.out.log" 2>"$work/x11.err.log" &
     x11_pid=$!
     id=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --all --pid "$x11_pid" \
-        --name '^Quorvane$' 2>/dev/null | head -n 1)
+        --name "$caption_pattern" 2>/dev/null | head -n 1)
     [ -n "$id" ] || fail "no window under X11 within $wait_limit s"
     xdotool windowactivate --sync "$id" 2>/dev/null
     local previous=$work/x11-previous.png deadline=$((SECONDS + wait_limit))
@@ -150,8 +150,9 @@ capture_under_x11() {
 case_window_shows_natively_as_on_x11() {
     local differing
     open_window
-    [ "${width}x$height" = "$(scaled 329)x$(scaled 165)" ] ||
-        fail "the window's content is ${width}x$height, expected 329x165 at 96 dpi"
+    local expected="$(scaled "$form_client_width")x$(scaled "$form_client_height")"
+    [ "${width}x$height" = "$expected" ] ||
+        fail "the window's content is ${width}x$height, expected $expected"
     capture_settled "$work/wayland.png"
     close_by_compositor
     capture_under_x11 "$work/x11.png"
@@ -164,7 +165,7 @@ case_window_shows_natively_as_on_x11() {
 case_row_chosen_by_keyboard_beeps() {
     hold_a_keyboard
     open_window
-    expect_sound_after wtype -k Down -k Tab -k space
+    expect_beep "row chosen by keyboard" wtype -k Down -k Tab -k space
     close_by_compositor
 }
 
@@ -172,7 +173,7 @@ case_row_chosen_by_mouse_beeps() {
     start_pointer
     open_window
     click row
-    expect_sound_after click button
+    expect_beep "row chosen by mouse" click button
     close_by_compositor
 }
 

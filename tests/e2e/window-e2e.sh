@@ -34,13 +34,13 @@ start_program() {
     started_pids+=("$pid")
 }
 
-# Prints the id of the visible top-level window titled "Quorvane" that process PID owns, or its
-# child does (the program under a wrapper).
+# Prints the id of the visible top-level window with the form's caption that process PID owns,
+# or its child does (the program under a wrapper).
 find_window() {
     local id owner
     for owner in "$1" $(pgrep -P "$1"); do
-        id=$(xdotool search --all --onlyvisible --pid "$owner" --name '^Quorvane$' 2>/dev/null |
-            head -n 1)
+        id=$(xdotool search --all --onlyvisible --pid "$owner" --name "$caption_pattern" \
+            2>/dev/null | head -n 1)
         [ -n "$id" ] && echo "$id" && return 0
     done
     return 1
@@ -51,7 +51,7 @@ wait_window() {
     local deadline=$((SECONDS + wait_limit))
     while [ -z "$id" ]; do
         kill -0 "$1" 2>/dev/null || fail "the program exited before showing its window"
-        [ $SECONDS -lt $deadline ] || fail "no window titled \"Quorvane\" within $wait_limit s"
+        [ $SECONDS -lt $deadline ] || fail "no window titled \"$form_caption\" within $wait_limit s"
         id=$(find_window "$1") || sleep 0.1
     done
     echo "$id"
@@ -103,14 +103,14 @@ click_at() {
 }
 
 # A row in the middle of the list's six (any row plays a sound), and the button's centre.
-select_a_row() { click_at "$1" 60 64; }
-press_button() { click_at "$1" 289 148; }
+select_a_row() { click_at "$1" "$list_row_x" "$list_row_y"; }
+press_button() { click_at "$1" "$button_x" "$button_y"; }
 
 open_window() {
     start_program "$@"
     window=$(wait_window "$pid") || exit 1
     read -r _ _ width _ < <(client_geometry "$window")
-    scale=$(awk -v w="$width" 'BEGIN { print w / 329 }')
+    scale_from_width "$width"
     xdotool windowactivate --sync "$window" 2>/dev/null
 }
 
@@ -146,21 +146,9 @@ case_toolkit_arguments_change_nothing() {
 }
 
 case_beep_reaches_the_sound_server_close_box_exits_0() {
-    local recording=$work/monitor.raw level peak
     open_window beep
     select_a_row "$window"
-    "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
-    press_button "$window"
-    # The null sink's monitor carries exact silence until something plays.
-    sound_arrived() {
-        level=$("$QUORVANE_PULSE_CTL" level "$recording")
-        peak=${level#peak=}
-        peak=${peak%% *}
-        awk -v p="$peak" 'BEGIN { exit !(p > 0.02) }'
-    }
-    poll "$wait_limit" sound_arrived || fail "no sound reached the sink within $wait_limit s ($level)"
-    echo "heard at the sink: $level"
-    "$QUORVANE_PULSE_CTL" record-stop
+    expect_beep "$test_case" press_button "$window"
     close_by_close_box "$window"
     expect_exit_0 "$pid" "$wait_limit" "$test_case"
 }

@@ -1,6 +1,7 @@
 // The Linux MessageBeep against a real sound server: tests/support/with-pulse.sh starts one
 // with a null sink for every case, and each case is a process of its own, so every case
 // begins with a sound service that has never been used.
+#include "ProgramIdentity.h"
 #include "PulseServer.h"
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
@@ -20,12 +21,17 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t Warning = 0x30;
+constexpr std::uint32_t Error = 0x10;
+// How long the service keeps a request that it could not yet play (behind a server that hangs).
+constexpr auto StaleAfter = 2s;
 
 class MessageBeepTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(PulseServer::Available())
             << "run through tests/support/with-pulse.sh, which starts the sound server";
+        // As the program does at start.
+        Sound::IdentifyProgram(PROGRAM_NAME, PROGRAM_ID);
     }
 
     // Asks for a sound and waits until the sink hears it: the service is then connected.
@@ -54,19 +60,20 @@ void PrintTo(const RowSound& sound, std::ostream* out) {
 
 class MessageBeepRowTest : public MessageBeepTest, public testing::WithParamInterface<RowSound> {};
 
-TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceAsQuorvane) {
-    MonitorRecording recording;
-    ASSERT_TRUE(recording.Started());
+TEST_P(MessageBeepRowTest, PlaysTheThemeSoundOnceInTheProgramsName) {
     BeepForValueText(SoundTypeRows[GetParam().row].SubItems[0]);
-    EXPECT_TRUE(recording.WaitForSound());
+    // The sink's monitor may miss a sound as short as 60 ms; the server's log holds every
+    // stream. A long sound asked for next is heard, and requests are played in order.
+    HearBeep(Warning);
+    PulseServer::WaitForPlayedStreams(2);
     PulseServer::WaitUntilNothingPlays();
 
     const auto streams = PulseServer::PlayedStreams();
-    ASSERT_EQ(streams.size(), 1u);
+    ASSERT_EQ(streams.size(), 2u);
     EXPECT_TRUE(Has(streams[0], "/" + std::string(GetParam().file) + '"')) << streams[0];
-    for (const char* property :
-         {"application.name=\"Quorvane\"", "application.id=\"org.quorvane.Quorvane\"",
-          "application.icon_name=\"org.quorvane.Quorvane\""}) {
+    for (const std::string property :
+         {"application.name=\"" PROGRAM_NAME "\"", "application.id=\"" PROGRAM_ID "\"",
+          "application.icon_name=\"" PROGRAM_ID "\""}) {
         EXPECT_TRUE(Has(streams[0], property)) << streams[0];
     }
 }
@@ -85,29 +92,25 @@ TEST_F(MessageBeepTest, RequestsWhileASoundPlaysPlayAlongsideIt) {
     for (int press = 0; press < 3; ++press) {
         ASSERT_TRUE(Sound::MessageBeep(Warning));
     }
-    // The warning lasts half a second, so the sounds overlap unless one cuts another short.
-    int mostAtOnce = 0;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (mostAtOnce < 2 && std::chrono::steady_clock::now() < end) {
-        mostAtOnce = std::max(mostAtOnce, PulseServer::PlayingStreams());
-    }
-    EXPECT_GE(mostAtOnce, 2);
+    ASSERT_EQ(PulseServer::WaitForPlayedStreams(3).size(), 3u);
     PulseServer::WaitUntilNothingPlays();
     EXPECT_EQ(PulseServer::PlayedStreams().size(), 3u);
+    // The warning lasts half a second, so the sounds overlap unless one cuts another short.
+    EXPECT_GE(PulseServer::MostPlayingAtOnce(), 2);
 }
 
 TEST_F(MessageBeepTest, AStormOfRequestsPlaysOnlyAFewSoundsAtOnce) {
-    int mostAtOnce = 0;
+    // A press every few milliseconds, each sound half a second long.
     for (int press = 0; press < 100; ++press) {
         Sound::MessageBeep(Warning);
-        // Each look at the server takes a few milliseconds: a press every few, each sound half
-        // a second long.
-        mostAtOnce = std::max(mostAtOnce, PulseServer::PlayingStreams());
+        std::this_thread::sleep_for(5ms);
     }
-    EXPECT_GE(mostAtOnce, 2);
-    EXPECT_LE(mostAtOnce, Sound::CanberraPlayer::MaxPlayingAtOnce);
+    ASSERT_FALSE(PulseServer::WaitForPlayedStreams(1).empty());
     PulseServer::WaitUntilNothingPlays();
     HearBeep(Warning);
+    const int mostAtOnce = PulseServer::MostPlayingAtOnce();
+    EXPECT_GE(mostAtOnce, 2);
+    EXPECT_LE(mostAtOnce, Sound::CanberraPlayer::MaxPlayingAtOnce);
 }
 
 TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {
@@ -115,17 +118,15 @@ TEST_F(MessageBeepTest, StaysSilentWithoutServerAndPlaysOnceItIsBack) {
     for (const auto& row : SoundTypeRows) {
         BeepForValueText(row.SubItems[0]);
     }
-    std::this_thread::sleep_for(500ms);
+    // Past this, a request is too old to play whether or not it has met the missing server.
+    std::this_thread::sleep_for(StaleAfter + 500ms);
     ASSERT_TRUE(PulseServer::Control("start"));
 
-    {
-        // What was asked for while there was no server is not played late.
-        MonitorRecording recording;
-        ASSERT_TRUE(recording.Started());
-        std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(recording.Peak(), 0.0);
-    }
     HearBeep(Warning);
+    PulseServer::WaitUntilNothingPlays();
+    // Requests are handled in order: what was asked for while there was no server is done
+    // with once the last request is heard, and none of it was played late.
+    EXPECT_EQ(PulseServer::PlayedStreams().size(), 1u);
 }
 
 TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
@@ -137,6 +138,8 @@ TEST_F(MessageBeepTest, PlaysAgainAfterTheServerIsRestarted) {
 
     ASSERT_TRUE(PulseServer::Control("kill"));
     EXPECT_TRUE(Sound::MessageBeep(Warning));
+    // Gives the request time to meet the dead server; should it reach the new one instead, the
+    // beep after the restart must be heard all the same.
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(PulseServer::Control("start"));
     HearBeep(Warning);
@@ -152,15 +155,23 @@ TEST_F(MessageBeepTest, DropsRequestsWhileTheServerHangsAndRecovers) {
         std::this_thread::sleep_for(10ms);
     }
     // Long enough for what waits in the queue to be too old to be worth playing.
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(StaleAfter + 1s);
     ASSERT_TRUE(PulseServer::Control("resume"));
     EXPECT_GT(refused, 0);
 
-    // The server wakes to the one request it was handling, not to a backlog of them.
-    std::this_thread::sleep_for(1s);
+    // Until the worker has finished the request it was stuck in and dropped the stale ones,
+    // the queue may still be full.
+    MonitorRecording recording;
+    ASSERT_TRUE(recording.Started());
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (!Sound::MessageBeep(Error) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(recording.WaitForSound());
+    EXPECT_TRUE(PulseServer::WaitForPlayedStream("/dialog-error.oga\""));
     PulseServer::WaitUntilNothingPlays();
-    EXPECT_LE(PulseServer::PlayedStreams().size(), 2u);
-    HearBeep(Warning);
+    // The server woke to the one request it was handling and to the new one, not to a backlog.
+    EXPECT_LE(PulseServer::PlayedStreams().size(), 3u);
 }
 
 enum class ServerState { Running, Absent, Hung };

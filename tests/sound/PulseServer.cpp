@@ -49,6 +49,35 @@ std::vector<std::string> PlayedStreams() {
     return streams;
 }
 
+std::vector<std::string> WaitForPlayedStreams(std::size_t count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::vector<std::string> streams = PlayedStreams();
+    while (streams.size() < count && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        streams = PlayedStreams();
+    }
+    return streams;
+}
+
+bool WaitForPlayedStream(const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        for (const std::string& stream : PlayedStreams()) {
+            if (stream.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int MostPlayingAtOnce() {
+    return std::atoi(Output(ControlCommand() + " most-at-once").c_str());
+}
+
 int PlayingStreams() {
     return std::atoi(Output("pactl list short sink-inputs | wc -l").c_str());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ bool Available();
 // One line per stream the server has played since it first started, with the properties it
 // got: event.id="..." media.filename="..." application.name="..." and so on.
 std::vector<std::string> PlayedStreams();
+
+// Polls until the server has logged at least `count` streams (or a generous time has passed);
+// returns them. The log holds every stream however short, where the monitor may not.
+std::vector<std::string> WaitForPlayedStreams(std::size_t count);
+
+// Polls until the server has logged a stream whose properties contain `text`.
+bool WaitForPlayedStream(const std::string& text);
+
+// The most streams that played at the same time, from the server's log: no polling misses one.
+int MostPlayingAtOnce();
 
 // How many streams are playing right now.
 int PlayingStreams();

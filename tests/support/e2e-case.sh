@@ -5,9 +5,14 @@
 # required_tools (an array) and work_name (the prefix of its temporary folder), optionally
 # more_sessions (an array of session scripts of tests/support to run inside the X session, such
 # as with-sway.sh), then calls run_named_case "$@". A case sees program, work (its temporary
-# folder) and test_case.
+# folder) and test_case, and the window's places from the file in QUORVANE_WINDOW_PLACES, which the build writes from the
+# window's definition (tests/places/WindowPlaces.cpp lists them): form_caption, form_client_width,
+# list_row_x and so on, and caption_pattern, a regular expression for the caption alone.
 
 support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${QUORVANE_WINDOW_PLACES:?the window places file the build writes (CTest passes it)}"
+source "$QUORVANE_WINDOW_PLACES"
+caption_pattern="^$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$form_caption")\$"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -41,22 +46,40 @@ expect_exit_0() {
     [ "$status" -eq 0 ] || fail "$what: exit code $status after the close, expected 0"
 }
 
-# The null sink's monitor carries exact silence until something plays; recording starts before
-# the sound is asked for, and the key, click or client that asks for it comes as COMMAND [ARG...].
-expect_sound_after() {
-    local recording=$work/monitor.raw level=""
+# What the private sound server (with-pulse.sh) played. Its log holds every stream however short,
+# while the sink's monitor only shows that sound arrives: a check takes the log for what played
+# and the monitor for sound being heard.
+streams_played() { "$QUORVANE_PULSE_CTL" played | wc -l; }
+last_event_played() { "$QUORVANE_PULSE_CTL" played | tail -n 1 | grep -o 'event\.id="[^"]*"'; }
+more_streams_than() { [ "$(streams_played)" -gt "$1" ]; }
+nothing_plays() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
+peak_of() {
+    local level
+    level=$("$QUORVANE_PULSE_CTL" level "$1")
+    level=${level#peak=}
+    echo "${level%% *}"
+}
+# The null sink's monitor carries exact silence until something plays.
+loud() { awk -v p="$(peak_of "$1")" 'BEGIN { exit !(p > 0.02) }'; }
+
+# WHAT COMMAND...: runs COMMAND, which presses the button once, and fails unless the server logs
+# a new stream within LIMIT seconds ($wait_limit) and the sink's monitor carries sound.
+expect_beep() {
+    local what=$1 recording=$work/beep.raw before
+    shift
+    before=$(streams_played)
     "$QUORVANE_PULSE_CTL" record-start "$recording" || fail "could not record the sink's monitor"
     "$@"
-    sound_arrived() {
-        level=$("$QUORVANE_PULSE_CTL" level "$recording")
-        local peak=${level#peak=}
-        awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.02) }'
-    }
-    local limit=${wait_limit:-60}
-    poll "$limit" sound_arrived || fail "no sound reached the sink within $limit s ($level)"
-    echo "heard at the sink: $level"
+    poll "$wait_limit" more_streams_than "$before" ||
+        fail "$what: no sound reached the sound server within $wait_limit s"
+    poll "$wait_limit" loud "$recording" ||
+        fail "$what: the server played $(last_event_played), but the sink stayed silent for $wait_limit s"
+    echo "$what: $(last_event_played) heard, peak $(peak_of "$recording")"
     "$QUORVANE_PULSE_CTL" record-stop
 }
+
+# The window's scale from its client area's actual WIDTH: the places are at 96 dpi.
+scale_from_width() { scale=$(awk -v w="$1" -v d="$form_client_width" 'BEGIN { print w / d }'); }
 
 # A length in the window definition's 96-dpi pixels, in the window's pixels ($scale).
 scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }

@@ -28,6 +28,8 @@
 #                          properties the server got, e.g. event.id="bell"
 #                          media.filename="/usr/share/sounds/.../bell.oga" application.name="..."
 #                          (from the server's log, so streams long ended still show)
+#       most-at-once       print the most streams that played at the same time since the start
+#                          (from the server's log, so no stream is missed however short)
 set -euo pipefail
 
 readonly sink=quorvane_null
@@ -50,9 +52,13 @@ start_server() {
         return 0
     fi
     rm -f "$PULSE_RUNTIME_PATH/native"
+    # Without rewinds a new stream starts after what the sink has already rendered ahead, so
+    # its monitor carries every sound whole: with them, the sink rewrites the rendered part to
+    # start the stream at once, and the monitor, which has passed that part on already, loses
+    # the start of every sound (all of a 60 ms one when the sink runs far ahead).
     pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --no-cpu-limit \
         --disallow-module-loading=no --log-target=stderr --log-level=info \
-        -L "module-null-sink sink_name=$sink rate=44100 channels=2" \
+        -L "module-null-sink sink_name=$sink rate=44100 channels=2 norewinds=1" \
         -L "module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native auth-anonymous=1" \
         </dev/null >>"$QUORVANE_PULSE_DIR/server.log" 2>&1 &
     echo $! >"$QUORVANE_PULSE_DIR/server.pid"
@@ -159,6 +165,15 @@ played() {
          END { if (line != "") print line }' "$QUORVANE_PULSE_DIR/server.log"
 }
 
+most_at_once() {
+    # Indexes start again at 0 with each start of the server, whose streams all died with it.
+    awk '/main.c: This is PulseAudio/ { delete alive; playing = 0 }
+         /sink-input.c: Created input [0-9]+ / {
+             alive[$6] = 1; if (++playing > most) most = playing; next }
+         /sink-input.c: Freeing input [0-9]+ / && ($6 in alive) { delete alive[$6]; --playing }
+         END { print most + 0 }' "$QUORVANE_PULSE_DIR/server.log"
+}
+
 control() {
     : "${QUORVANE_PULSE_DIR:?runs only inside with-pulse.sh}"
     case "${1:-}" in
@@ -172,9 +187,10 @@ control() {
     record-stop) record_stop ;;
     level) level "$2" ;;
     played) played ;;
+    most-at-once) most_at_once ;;
     *)
         echo "usage: \$QUORVANE_PULSE_CTL start|kill|restart|pause|resume|pid|" \
-            "record-start FILE|record-stop|level FILE|played" >&2
+            "record-start FILE|record-stop|level FILE|played|most-at-once" >&2
         return 2
         ;;
     esac

@@ -2,6 +2,7 @@
 // takes them down again afterwards. Tests drive the window only through UserInput.
 #pragma once
 
+#include "ProgramIdentity.h"
 #include "RecordedBeeps.h"
 #include "Unit1.h"
 #include "UserInput.h"
@@ -14,7 +15,7 @@ class Form1Test : public testing::Test {
 protected:
     void SetUp() override {
         Sound::ClearRecordedBeeps();
-        Application->Initialize();
+        Application->Initialize({.Name = PROGRAM_NAME, .DesktopId = PROGRAM_ID});
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(Form1);
         Form1->Show();

@@ -6,7 +6,8 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 TEST_F(Form1Test, OpensWithSixRowsNoneSelectedAndTheButtonDisabled) {
-    EXPECT_EQ(Form1->Caption(), "Quorvane");
+    // The taskbar and the window manager show the program under its window's caption.
+    EXPECT_EQ(Form1->Caption(), PROGRAM_NAME);
     EXPECT_EQ(List().ItemCount(), 6u);
     EXPECT_EQ(List().Selected(), nullptr);
     EXPECT_THAT(SelectedRows(), IsEmpty());

@@ -10,6 +10,8 @@
 // SHOW_STATE is STARTUPINFO.wShowWindow (SW_HIDE 0 to SW_FORCEMINIMIZE 11); "unset" leaves
 // STARTF_USESHOWWINDOW out. Exit code 0 when all matched, 1 when not, 2 when the program did
 // not start or show a window.
+#include "ProgramIdentity.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +49,7 @@ BOOL CALLBACK FindMainWindow(HWND window, LPARAM parameter) {
     GetWindowThreadProcessId(window, &owner);
     wchar_t title[64]{};
     GetWindowTextW(window, title, 64);
-    if (owner == search.processId && std::wcscmp(title, L"Quorvane") == 0) {
+    if (owner == search.processId && std::wcscmp(title, L"" PROGRAM_NAME) == 0) {
         search.window = window;
         return FALSE;
     }

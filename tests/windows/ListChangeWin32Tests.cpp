@@ -1,5 +1,6 @@
 // The list's change event passes on each LVN_ITEMCHANGED the control sends, with the kind of
 // change it names: text, image or state.
+#include "ProgramIdentity.h"
 #include "Widgets.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ constexpr std::array<TListColumnDefinition, 2> Columns{{{"A", 60}, {"B", 60}}};
 class ListChangeTest : public testing::Test {
 protected:
     void SetUp() override {
-        Application->Initialize();
+        Application->Initialize({.Name = PROGRAM_NAME, .DesktopId = PROGRAM_ID});
         form = std::make_unique<TForm>(nullptr, TFormDefinition{.Caption = "Changes",
                                                                 .ClientWidth = 200,
                                                                 .ClientHeight = 150,

@@ -1,12 +1,57 @@
-// The real user32 service behind the catalogue's beep request. Wine plays the same bell for
-// every type, so what is heard is not checked here; each request must come back at once.
+// The user32 service behind the catalogue's beep request: what reaches the system call, and
+// that the real call comes back. Wine plays the same bell for every type, so what is heard is
+// not checked here.
 #include "SoundTypes.h"
+#include "platform/sound/MessageBeep.h"
+#include "platform/sound/win32/SystemBeepWin32.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
-TEST(MessageBeepWin32, EveryRowsRequestReturns) {
+namespace {
+
+std::vector<std::uint32_t> Calls;
+int Answer = 1;
+
+int RecordingSystemBeep(unsigned int beepType) {
+    Calls.push_back(beepType);
+    return Answer;
+}
+
+class MessageBeepWin32 : public testing::Test {
+protected:
+    void SetUp() override {
+        Calls.clear();
+        real_ = Sound::SystemBeep;
+        Sound::SystemBeep = RecordingSystemBeep;
+    }
+    void TearDown() override { Sound::SystemBeep = real_; }
+
+private:
+    Sound::SystemBeepFunction real_ = nullptr;
+};
+
+TEST_F(MessageBeepWin32, EachRowsBeepTypeReachesTheSystemOnce) {
     for (const SoundTypeRow& row : SoundTypeRows) {
         BeepForValueText(row.SubItems.front());
     }
-    SUCCEED();
+    EXPECT_EQ(Calls, (std::vector<std::uint32_t>{0xFFFFFFFFu, 0x40u, 0x30u, 0x10u, 0x20u, 0x00u}));
 }
+
+TEST_F(MessageBeepWin32, PassesTheSystemsAnswerBack) {
+    Answer = 0;
+    EXPECT_FALSE(Sound::MessageBeep(0x30));
+    Answer = 1;
+    EXPECT_TRUE(Sound::MessageBeep(0x30));
+    EXPECT_EQ(Calls, (std::vector<std::uint32_t>{0x30u, 0x30u}));
+}
+
+TEST(MessageBeepWin32System, TheRealCallQueuesEveryRowsBeep) {
+    for (const SoundTypeRow& row : SoundTypeRows) {
+        EXPECT_TRUE(Sound::MessageBeep(BeepTypeFromValueText(row.SubItems.front())))
+            << row.SubItems.front();
+    }
+}
+
+} // namespace

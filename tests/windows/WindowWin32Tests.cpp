@@ -219,7 +219,7 @@ private:
 TEST(FailedWindowDeathTest, AFormWhoseWindowCannotBeMadeEndsTheProgramThere) {
     EXPECT_EXIT(
         {
-            Application->Initialize();
+            Application->Initialize({.Name = PROGRAM_NAME, .DesktopId = PROGRAM_ID});
             const RefuseWindows refuse;
             TForm form(nullptr, TFormDefinition{.Caption = "Refused",
                                                 .ClientWidth = 100,

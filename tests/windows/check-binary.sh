@@ -2,15 +2,17 @@
 # Checks a built Quorvane.exe with binutils alone, so that it works for binaries this machine
 # cannot run (the 32-bit build):
 #
-#   check-binary.sh OBJDUMP OBJCOPY EXE CHECK [ARG]
+#   check-binary.sh OBJDUMP OBJCOPY EXE CHECK [ARG...]
 #
-#   format i386|x86-64   a PE32 (i386) or PE32+ (x86-64) executable for the Windows GUI
-#   imports              every imported DLL ships with Windows
-#   manifest             the application manifest, resource 1 of type 24, in language 1041
-#   icon                 MAINICON is one 32x32 image
-#   size BYTES           at most BYTES long, and without the C++ runtime's exception support
+#   format i386|x86-64      a PE32 (i386) or PE32+ (x86-64) executable for the Windows GUI
+#   imports                 every imported DLL ships with Windows
+#   manifest NAME VERSION   the application manifest, resource 1 of type 24, in language 1041,
+#                           with the program's identity (VERSION in four parts)
+#   icon                    MAINICON is one 32x32 image
+#   version NAME VERSION    the version resource names the program and its version
+#   size BYTES              at most BYTES long, and without the C++ runtime's exception support
 set -euo pipefail
-objdump=$1 objcopy=$2 exe=$3 check=$4 arg=${5:-}
+objdump=$1 objcopy=$2 exe=$3 check=$4 arg=${5:-} arg2=${6:-}
 
 fail() {
     echo "FAIL: $exe: $*" >&2
@@ -101,7 +103,7 @@ manifest)
     for wanted in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
         'processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"' \
         'requestedExecutionLevel level="asInvoker" uiAccess="false"' \
-        'assemblyIdentity type="win32" name="Quorvane" version="1.0.0.0"' \
+        "assemblyIdentity type=\"win32\" name=\"$arg\" version=\"$arg2\"" \
         '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
         '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>'; do
         grep -qF "$wanted" <<<"$manifest" || fail "manifest lacks $wanted"
@@ -130,6 +132,15 @@ icon)
     else
         fail "MAINICON's image is neither a bitmap nor a PNG: ${image[*]}"
     fi
+    ;;
+version)
+    read -r _ _ _ address size < <(resources | awk '$1 == 16 && $2 == 1') ||
+        fail "no version resource (type 16, id 1); resources: $(resources | tr '\n' ';')"
+    # Its texts are UTF-16: without the zero bytes each key runs straight into its value.
+    version=$(resource_text "$address" "$size" | tr -d '\0')
+    for wanted in "ProductName$arg" "FileVersion$arg2" "ProductVersion$arg2"; do
+        grep -qaF "$wanted" <<<"$version" || fail "version resource lacks $wanted"
+    done
     ;;
 size)
     # The program is built without exceptions and ends where the runtime would throw

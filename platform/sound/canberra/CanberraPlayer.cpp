@@ -1,6 +1,7 @@
 #include "CanberraPlayer.h"
 
 #include "BeepEvents.h"
+#include "ProgramIdentityCanberra.h"
 
 #include <canberra.h>
 
@@ -79,9 +80,11 @@ bool CanberraPlayer::Connect() {
         context_ = nullptr;
         return false;
     }
-    ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Quorvane", CA_PROP_APPLICATION_ID,
-                            "org.quorvane.Quorvane", CA_PROP_APPLICATION_ICON_NAME,
-                            "org.quorvane.Quorvane", nullptr);
+    if (const IdentifiedProgram program = Program(); !program.name.empty()) {
+        ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, program.name.c_str(),
+                                CA_PROP_APPLICATION_ID, program.desktopId.c_str(),
+                                CA_PROP_APPLICATION_ICON_NAME, program.desktopId.c_str(), nullptr);
+    }
     if (ca_context_open(context_) != CA_SUCCESS) {
         Disconnect();
         return false;

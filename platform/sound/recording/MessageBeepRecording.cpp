@@ -16,6 +16,8 @@ Recording& TheRecording() {
 
 } // namespace
 
+void IdentifyProgram(std::string_view /*name*/, std::string_view /*desktopId*/) {}
+
 bool MessageBeep(std::uint32_t beepType) {
     TheRecording().beeps.push_back(beepType);
     return TheRecording().result;

@@ -21,16 +21,14 @@ namespace {
 
 // The window shows the art built into the program, the same that is installed into the icon
 // theme: looking the desktop id up in an uncached theme probes over a thousand files and costs
-// about a quarter of the start-up. Only a build without the embedded art asks the theme. The
-// desktop's own taskbar and launcher still find the theme's icon through the desktop entry.
-QIcon ProgramIcon(const std::string& programName) {
+// about a quarter of the start-up. The desktop's own taskbar and launcher still find the theme's
+// icon through the desktop entry.
+QIcon ProgramIcon() {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64}) {
         // Raw RGBA bytes rather than PNG: Qt's image reader loads every image-format plugin
         // (the SVG one with its library) before it reads a PNG, even when told the format.
-        const QResource pixels(QStringLiteral(":/icons/%1-%2.rgba")
-                                   .arg(QString::fromStdString(programName))
-                                   .arg(size));
+        const QResource pixels(QStringLiteral(":/program-icon/%1.rgba").arg(size));
         const QByteArray bytes = pixels.uncompressedData();
         if (bytes.size() == qsizetype{size} * size * 4) {
             const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), size, size,
@@ -39,7 +37,7 @@ QIcon ProgramIcon(const std::string& programName) {
             icon.addPixmap(QPixmap::fromImage(image.copy()));
         }
     }
-    return icon.isNull() ? QIcon::fromTheme(QtBackend::FromUtf8(ProgramIdentity.DesktopId)) : icon;
+    return icon;
 }
 
 std::string LowerCase(std::string_view text) {
@@ -59,19 +57,19 @@ TApplication::~TApplication() {
     Finalize();
 }
 
-void TApplication::Initialize() {
+void TApplication::Initialize(const TProgramIdentity& identity) {
     if (impl_ != nullptr) {
         return;
     }
     impl_ = std::make_unique<Impl>();
     // The toolkit sees the program's name and nothing else, so no argument ever acts.
-    impl_->programName = LowerCase(ProgramIdentity.Name);
+    impl_->programName = LowerCase(identity.Name);
     impl_->argv = {impl_->programName.data(), nullptr};
-    QGuiApplication::setDesktopFileName(QtBackend::FromUtf8(ProgramIdentity.DesktopId));
+    QGuiApplication::setDesktopFileName(QtBackend::FromUtf8(identity.DesktopId));
     QtBackend::KeepFromLaunchingASessionBus();
     impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
-    QGuiApplication::setApplicationName(QtBackend::FromUtf8(ProgramIdentity.Name));
-    QGuiApplication::setWindowIcon(ProgramIcon(impl_->programName));
+    QGuiApplication::setApplicationName(QtBackend::FromUtf8(identity.Name));
+    QGuiApplication::setWindowIcon(ProgramIcon());
 }
 
 // Every top-level window without a parent has its own taskbar entry under Qt, which is what

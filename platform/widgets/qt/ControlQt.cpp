@@ -30,10 +30,9 @@ TBounds UnscaledRect(const QRect& rect) {
 
 } // namespace QtBackend
 
-TControl::TControl(TComponent* owner, std::unique_ptr<Impl> impl)
-    : TComponent(owner), impl_(std::move(impl)) {}
-
-TControl::~TControl() = default;
+void TControl::ImplDeleter::operator()(Impl* impl) const noexcept {
+    delete impl;
+}
 
 bool TControl::Enabled() const {
     return impl_->widget->isEnabled();

@@ -58,7 +58,7 @@ TApplication::~TApplication() {
     Finalize();
 }
 
-void TApplication::Initialize() {
+void TApplication::Initialize(const TProgramIdentity& /*identity*/) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;

@@ -2,13 +2,11 @@
 
 #include "DpiWin32.h"
 
-TControl::TControl(TComponent* owner, std::unique_ptr<Impl> impl)
-    : TComponent(owner), impl_(std::move(impl)) {}
-
 // The window goes while its backend object is whole; the derived control has already told it
 // that it will hear no more events.
-TControl::~TControl() {
-    impl_->DestroyWindow();
+void TControl::ImplDeleter::operator()(Impl* impl) const noexcept {
+    impl->DestroyWindow();
+    delete impl;
 }
 
 namespace Win32Backend {

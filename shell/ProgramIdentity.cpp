@@ -1,3 +1,0 @@
-#include "Widgets.h"
-
-const TProgramIdentity ProgramIdentity{.Name = "Quorvane", .DesktopId = "org.quorvane.Quorvane"};
