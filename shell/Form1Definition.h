@@ -49,6 +49,8 @@ inline constexpr TForm1Definition Form1Definition{
             .TabOrder = 1,
             .Columns = ListView1Columns,
             .AccessibleName = "Beep types",
+            // The simple beep's row has no constant, so its first column shows nothing.
+            .EmptyCaptionAccessibleName = "Simple beep",
         },
     .ListView1Rows = SoundTypeRows,
 };

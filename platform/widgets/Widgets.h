@@ -67,6 +67,9 @@ struct TListViewDefinition {
     int TabOrder = 0;
     std::span<const TListColumnDefinition> Columns;
     std::string_view AccessibleName;
+    // What assistive technology says for a row's first column where it shows no text; a list
+    // that names no such rows leaves it out.
+    std::string_view EmptyCaptionAccessibleName = {};
 };
 
 struct TButtonDefinition {

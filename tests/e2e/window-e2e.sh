@@ -5,7 +5,8 @@
 #   window-e2e.sh CASE PROGRAM
 #
 # CASE: toolkit-arguments-change-nothing | beep-reaches-the-sound-server-close-box-exits-0 |
-#       close-right-after-a-beep-exits-0 | window-carries-the-program-icon
+#       close-right-after-a-beep-exits-0 | window-carries-the-program-icon |
+#       faces-alike-in-every-locale | starts-no-process-without-a-session-bus
 # Exit status 77 (skipped) when a tool the session needs is missing.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -16,6 +17,7 @@ source "$here/../support/e2e-case.sh"
 readonly wait_limit=60
 
 started_pids=()
+program_prefix=()
 cleanup_case() {
     local pid
     for pid in "${started_pids[@]}"; do
@@ -27,17 +29,21 @@ cleanup_case() {
 start_program() {
     local name=$1
     shift
-    "$program" "$@" >"$work/$name.out.log" 2>"$work/$name.err.log" &
+    "${program_prefix[@]}" "$program" "$@" >"$work/$name.out.log" 2>"$work/$name.err.log" &
     pid=$!
     started_pids+=("$pid")
 }
 
-# Prints the id of the visible top-level window with the form's caption that process PID owns.
+# Prints the id of the visible top-level window with the form's caption that process PID owns,
+# or its child does (the program under a wrapper).
 find_window() {
-    local id
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name "$caption_pattern" 2>/dev/null |
-        head -n 1)
-    [ -n "$id" ] && echo "$id"
+    local id owner
+    for owner in "$1" $(pgrep -P "$1"); do
+        id=$(xdotool search --all --onlyvisible --pid "$owner" --name "$caption_pattern" \
+            2>/dev/null | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+    done
+    return 1
 }
 
 wait_window() {
@@ -180,6 +186,63 @@ case_close_right_after_a_beep_exits_0() {
     expect_exit_0 "$pid" "$wait_limit" "$test_case"
 }
 
-required_tools=(Xvfb xauth openbox xdotool xwininfo xprop import compare pulseaudio pactl parec sox)
+# Latin text shows in the window's own face and Japanese in its Japanese face whatever the
+# locale, so the window looks the same pixel for pixel under C and Japanese locales.
+case_faces_alike_in_every_locale() {
+    local locale first="" differing
+    for locale in C ja_JP.UTF-8 en_US.UTF-8; do
+        LC_ALL=$locale LANG=$locale LANGUAGE=${locale%%_*} open_window "locale-$locale"
+        capture_settled "$window" "$work/$locale.png"
+        close_by_window_manager "$window"
+        expect_exit_0 "$pid" "$wait_limit" "$test_case ($locale)"
+        if [ -z "$first" ]; then
+            first=$locale
+            continue
+        fi
+        differing=$(compare -metric AE "$work/$first.png" "$work/$locale.png" null: 2>&1)
+        [ "$differing" = "0" ] ||
+            fail "under $locale $differing pixels differ from the window under $first"
+    done
+}
+
+# A desktop without a session bus: the D-Bus libraries would start one through dbus-launch,
+# whose daemon outlives the program. Every process the program starts is seen by strace, and
+# none may be started, nor be left when it has gone.
+case_starts_no_process_without_a_session_bus() {
+    local trace=$work/trace.txt started traced left="" program_pid
+    strace -o /dev/null true 2>/dev/null || { echo "skipped: strace may not trace here"; exit 77; }
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    # The session's runtime folder is private, so there is no bus there either.
+    program_prefix=(env -u DBUS_SESSION_BUS_ADDRESS -u DBUS_SYSTEM_BUS_ADDRESS
+        strace -f -qq -e trace=execve,fork,vfork,clone,clone3 -o "$trace")
+    open_window no-bus
+    program_prefix=()
+    program_pid=$(pgrep -P "$pid")
+    select_a_row "$window"
+    press_button "$window"
+    close_by_window_manager "$window"
+    program_gone() { ! kill -0 "$program_pid" 2>/dev/null; }
+    poll "$wait_limit" program_gone || fail "still running $wait_limit s after the close"
+    # strace ends with its last traced process, which is the program's own unless it started one.
+    strace_gone() { ! kill -0 "$pid" 2>/dev/null; }
+    if ! poll 10 strace_gone; then
+        # Every process and thread traced: each line's own, and each one a call made.
+        for traced in $(awk '{ print $1 } /= [0-9]+$/ { print $NF }' "$trace" | sort -u); do
+            [ -r "/proc/$traced/cmdline" ] &&
+                left+=" $traced ($(tr '\0' ' ' <"/proc/$traced/cmdline"))"
+        done
+        # They are the test's to end, as the program should not have started them.
+        kill $(echo "$left" | grep -o -E '(^| )[0-9]+ \(' | tr -d ' (') 2>/dev/null
+        fail "the program has gone, but left running:$left"
+    fi
+    expect_exit_0 "$pid" "$wait_limit" "$test_case"
+    # The first execve is strace starting env, the second env starting the program.
+    started=$(grep -E '^[0-9]+ +execve\(' "$trace" | tail -n +3)
+    [ -z "$started" ] || fail "started a process: $started"
+    echo "no process started ($(grep -c . "$trace") calls traced)"
+}
+
+required_tools=(Xvfb xauth openbox xdotool xwininfo xprop import compare pulseaudio pactl parec sox
+    strace dbus-launch)
 work_name=quorvane-e2e
 run_named_case "$@"

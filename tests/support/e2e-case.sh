@@ -2,9 +2,10 @@
 # server and X session, failing with the case's logs, polling, and the window's scale.
 #
 # The sourcing script defines case_NAME functions, cleanup_case (run however the case ends),
-# required_tools (an array) and work_name (the prefix of its temporary folder), then calls
-# run_named_case "$@". A case sees program, work (its temporary folder) and test_case, and the
-# window's places from the file in QUORVANE_WINDOW_PLACES, which the build writes from the
+# required_tools (an array) and work_name (the prefix of its temporary folder), optionally
+# more_sessions (an array of session scripts of tests/support to run inside the X session, such
+# as with-sway.sh), then calls run_named_case "$@". A case sees program, work (its temporary
+# folder) and test_case, and the window's places from the file in QUORVANE_WINDOW_PLACES, which the build writes from the
 # window's definition (tests/places/WindowPlaces.cpp lists them): form_caption, form_client_width,
 # list_row_x and so on, and caption_pattern, a regular expression for the caption alone.
 
@@ -93,7 +94,11 @@ run_named_case() {
         for tool in "${required_tools[@]}"; do
             command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
         done
-        exec "$support/with-sound-server.sh" "$support/with-xsession.sh" "$0" --inside "$@"
+        local sessions=("$support/with-sound-server.sh" "$support/with-xsession.sh")
+        for tool in "${more_sessions[@]+"${more_sessions[@]}"}"; do
+            sessions+=("$support/$tool")
+        done
+        exec "${sessions[@]}" "$0" --inside "$@"
     fi
     test_case=$2
     program=$3

@@ -52,6 +52,12 @@ TEST_F(Form1Test, StartsWithTheDefinedPlaces) {
     EXPECT_EQ(list.Top, 4);
     EXPECT_EQ(list.Width, 321);
     EXPECT_EQ(list.Height, 129);
+    // The button's caption fits the defined width in the window's face, so it keeps it.
+    const TBounds button = Button().BoundsRect();
+    EXPECT_EQ(button.Left, 252);
+    EXPECT_EQ(button.Top, 136);
+    EXPECT_EQ(button.Width, 75);
+    EXPECT_EQ(button.Height, 25);
     const TBounds client = Form1->BoundsRect();
     EXPECT_EQ(client.Width, 329);
     EXPECT_EQ(client.Height, 165);

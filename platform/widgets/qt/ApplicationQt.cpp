@@ -66,6 +66,7 @@ void TApplication::Initialize(const TProgramIdentity& identity) {
     impl_->programName = LowerCase(identity.Name);
     impl_->argv = {impl_->programName.data(), nullptr};
     QGuiApplication::setDesktopFileName(QtBackend::FromUtf8(identity.DesktopId));
+    QtBackend::KeepFromLaunchingASessionBus();
     impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
     QGuiApplication::setApplicationName(QtBackend::FromUtf8(identity.Name));
     QGuiApplication::setWindowIcon(ProgramIcon());

@@ -5,13 +5,12 @@
 
 namespace {
 
-// The defined width was made for the requested face. Where the system substitutes a wider one,
-// the button grows towards its free side, so its anchored edges keep their gaps and the caption
-// shows whole with a margin each side.
+// The defined width was made for the requested face. Only where the caption would be clipped
+// in the room the style leaves it, as with a wider substitute face, the button grows towards its
+// free side, so its anchored edges keep their gaps.
 QRect RoomForCaption(const QPushButton& button, QRect designed, TAnchors anchors) {
-    const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
     const int shortfall =
-        QtBackend::CaptionWidth(button) + margin - QtBackend::CaptionRoom(button, designed.width());
+        QtBackend::CaptionWidth(button) - QtBackend::CaptionRoom(button, designed.width());
     if (shortfall <= 0) {
         return designed;
     }

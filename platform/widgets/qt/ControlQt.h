@@ -4,6 +4,7 @@
 
 #include "Widgets.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -33,6 +34,15 @@ TBounds UnscaledRect(const QRect& rect);
 inline QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The font a definition names, with the Japanese face its Japanese text shows in. Where the
+// system lacks the named face, a free one of the same metrics stands in when installed, else
+// the system's substitute; the button then makes room for its caption.
+QFont DefinitionFont(const TFontDefinition& definition);
+
+// Sees to it that no library of the toolkit's starts a session bus where there is none; called
+// before the toolkit starts.
+void KeepFromLaunchingASessionBus();
 
 // The form's side of anchoring and tab order, for the controls placed on it.
 void PlaceOnForm(TForm& form, QWidget& control, const QRect& designed, TAnchors anchors,

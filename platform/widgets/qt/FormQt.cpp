@@ -1,7 +1,8 @@
 #include "Anchors.h"
 #include "ControlQt.h"
 
-#include <QFont>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPalette>
 #include <QResizeEvent>
 #include <algorithm>
@@ -45,11 +46,8 @@ public:
         setPalette(colours);
         setAutoFillBackground(true);
 
-        // The controls inherit the window's font. The requested face may be missing; the
-        // system's substitute is taken as it comes and the button makes room for its caption.
-        QFont font(QtBackend::FromUtf8(definition.Font.Name));
-        font.setPixelSize(QtBackend::Scaled(definition.Font.PixelHeight));
-        setFont(font);
+        // The controls inherit the window's font.
+        setFont(QtBackend::DefinitionFont(definition.Font));
 
         resize(designedSize_);
         move(QtBackend::Scaled(definition.Left), QtBackend::Scaled(definition.Top));
@@ -95,6 +93,24 @@ private:
     std::vector<AnchoredControl> controls_;
 };
 
+// A plain top-level widget reads to assistive technology as a filler; the form is a window, a
+// frame to a screen reader, as a main window is.
+QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* form = dynamic_cast<FormWidget*>(object)) {
+        return new QAccessibleWidget(form, QAccessible::Window);
+    }
+    return nullptr;
+}
+
+FormWidget* MakeFormWidget(const TFormDefinition& definition) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(FormAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    return new FormWidget(definition);
+}
+
 } // namespace
 
 void QtBackend::PlaceOnForm(TForm& form, QWidget& control, const QRect& designed, TAnchors anchors,
@@ -103,7 +119,7 @@ void QtBackend::PlaceOnForm(TForm& form, QWidget& control, const QRect& designed
 }
 
 TForm::TForm(TComponent* owner, const TFormDefinition& definition)
-    : TControl(owner, std::make_unique<Impl>(new FormWidget(definition))) {}
+    : TControl(owner, std::make_unique<Impl>(MakeFormWidget(definition))) {}
 
 // The controls' widgets are children of the window's: they go first, while it still exists.
 TForm::~TForm() {

@@ -7,11 +7,11 @@
 
 namespace {
 
-QTreeWidget& TreeOf(const TListView& list) {
-    return *static_cast<QTreeWidget*>(list.Handle());
+QtBackend::ReportList& TreeOf(const TListView& list) {
+    return *static_cast<QtBackend::ReportList*>(list.Handle());
 }
 
-void MakeReportList(QTreeWidget& tree, const TListViewDefinition& definition) {
+void MakeReportList(QtBackend::ReportList& tree, const TListViewDefinition& definition) {
     tree.setRootIsDecorated(false);
     tree.setItemsExpandable(false);
     tree.setUniformRowHeights(true);
@@ -22,6 +22,7 @@ void MakeReportList(QTreeWidget& tree, const TListViewDefinition& definition) {
     tree.setSortingEnabled(false);
     tree.setFocusPolicy(Qt::StrongFocus);
     tree.setAccessibleName(QtBackend::FromUtf8(definition.AccessibleName));
+    tree.emptyCaptionName = QtBackend::FromUtf8(definition.EmptyCaptionAccessibleName);
 
     QStringList captions;
     for (const TListColumnDefinition& column : definition.Columns) {
@@ -42,7 +43,7 @@ void MakeReportList(QTreeWidget& tree, const TListViewDefinition& definition) {
 TListView::TListView(TForm& parent, const TListViewDefinition& definition)
     : TControl(&parent, std::make_unique<Impl>(
                             new QtBackend::ReportList(static_cast<QWidget*>(parent.Handle())))) {
-    QTreeWidget& tree = TreeOf(*this);
+    QtBackend::ReportList& tree = TreeOf(*this);
     MakeReportList(tree, definition);
     QtBackend::PlaceOnForm(parent, tree, QtBackend::ScaledRect(definition.Bounds),
                            definition.Anchors, definition.TabOrder);
@@ -100,7 +101,12 @@ TListItem& TListView::AddItem(std::string_view caption,
     }
     auto* row = new QTreeWidgetItem(texts);
     row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-    TreeOf(*this).addTopLevelItem(row);
+    // The cell still shows nothing; only assistive technology reads the name.
+    QtBackend::ReportList& tree = TreeOf(*this);
+    if (caption.empty() && !tree.emptyCaptionName.isEmpty()) {
+        row->setData(0, Qt::AccessibleTextRole, tree.emptyCaptionName);
+    }
+    tree.addTopLevelItem(row);
     return *items_.back();
 }
 

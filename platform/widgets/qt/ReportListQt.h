@@ -9,6 +9,9 @@ class ReportList final : public QTreeWidget {
 public:
     explicit ReportList(QWidget* parent);
 
+    // What a screen reader says for a row's first cell where it shows no text.
+    QString emptyCaptionName;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""A screen reader's view of the running program, through AT-SPI: finds the program's window,
+reads its list and button, selects a row through the list's Table interface and presses the
+button through its action, as assistive technology does. Prints what it checked; exits 1 with
+the reason at the first thing that is not as a screen reader needs it.
+
+    atspi-client.py PID
+"""
+import sys
+import time
+
+import pyatspi
+
+WAIT_LIMIT = 60  # seconds; a loaded machine may be slow to register the program on the bus
+
+HEADERS = ["変数定義名", "値", "説明", "日本語説明"]
+# What a screen reader reads in each row's cells: what the list shows, except the first row's
+# empty first cell, which is named for what the row is.
+ROWS = [
+    ["Simple beep", "$ffffffff", "コンピュータのスピーカーによる標準ビープ音", ""],
+    ["MB_ICONASTERISK", "$00000040", "SystemAsterisk", "メッセージ（情報）"],
+    ["MB_ICONEXCLAMATION", "$00000030", "SystemExclamation", "メッセージ（警告）"],
+    ["MB_ICONHAND", "$00000010", "SystemHand", "システムエラー"],
+    ["MB_ICONQUESTION", "$00000020", "SystemQuestion", "メッセージ（問い合わせ）"],
+    ["MB_OK", "$00000000", "SystemDefault", "一般の警告音"],
+]
+
+
+def fail(reason):
+    print(f"FAIL: {reason}", file=sys.stderr)
+    sys.exit(1)
+
+
+def poll(condition, what):
+    deadline = time.monotonic() + WAIT_LIMIT
+    while True:
+        try:
+            result = condition()
+        except Exception:  # an object still being registered may not answer yet
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail(f"{what} within {WAIT_LIMIT} s")
+        time.sleep(0.1)
+
+
+def program_window(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            for child in app:
+                if child is not None and child.name == "Quorvane":
+                    return child
+    return None
+
+
+def child_with_role(parent, role):
+    return next((child for child in parent if child is not None and child.getRole() == role),
+                None)
+
+
+def sensitive(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def main():
+    pid = int(sys.argv[1])
+    window = poll(lambda: program_window(pid), "no window \"Quorvane\" of the program on the bus")
+    if window.getRole() != pyatspi.ROLE_FRAME:
+        fail(f"the window's role is \"{window.getRoleName()}\", expected \"frame\"")
+
+    button = poll(lambda: child_with_role(window, pyatspi.ROLE_PUSH_BUTTON), "no push button")
+    if button.name != "MessageBeep":
+        fail(f"the button is named \"{button.name}\", expected \"MessageBeep\"")
+    if sensitive(button):
+        fail("the button is sensitive with no row selected")
+
+    lists = [child for child in window if child is not None and child.name == "Beep types"]
+    if not lists:
+        fail("no control named \"Beep types\": " + ", ".join(
+            f"{child.getRoleName()} \"{child.name}\"" for child in window))
+    table = lists[0].queryTable()
+    if (table.nRows, table.nColumns) != (len(ROWS), len(HEADERS)):
+        fail(f"the list has {table.nRows} rows of {table.nColumns} columns, expected 6 of 4")
+    headers = [table.getColumnHeader(column).name for column in range(table.nColumns)]
+    if headers != HEADERS:
+        fail(f"the headers read {headers}, expected {HEADERS}")
+    for row, expected in enumerate(ROWS):
+        cells = [table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
+        if cells != expected:
+            fail(f"row {row + 1} reads {cells}, expected {expected}")
+    print(f"read: frame \"Quorvane\", list \"Beep types\" with {table.nRows} rows, "
+          f"{table.nColumns} headers and every text, button \"MessageBeep\" insensitive")
+
+    # Row 3 plays the warning, long enough to be heard whole at the sink.
+    if not table.addRowSelection(2):
+        fail("the list refused to select row 3 through its Table interface")
+    poll(lambda: table.isRowSelected(2), "row 3 not selected")
+    poll(lambda: sensitive(button), "the button did not become sensitive after the selection")
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        fail(f"the button's actions are {names}, without \"Press\"")
+    if not action.doAction(names.index("Press")):
+        fail("the button's press action failed")
+    print("selected row 3 through the Table interface; pressed the button through its action")
+
+
+main()
