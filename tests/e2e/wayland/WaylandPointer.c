@@ -26,8 +26,8 @@ struct globals {
     struct zwlr_virtual_pointer_manager_v1* manager;
 };
 
-static void announce(void* data, struct wl_registry* registry, uint32_t name,
-                     const char* interface, uint32_t version) {
+static void announce(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
+                     uint32_t version) {
     struct globals* globals = data;
     (void)version;
     if (strcmp(interface, wl_seat_interface.name) == 0 && globals->seat == NULL) {
