@@ -55,9 +55,12 @@ bool ReadableWithoutStartingABus() {
     if (backend != nullptr && *backend != '\0' && std::string_view(backend) != "dconf") {
         return true;
     }
+    // "disabled:" is what the Qt widget backend sets where there is no bus, so that nothing
+    // launches one: it names no bus either.
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address != nullptr && *address != '\0') {
-        return !std::string_view(address).starts_with("autolaunch:");
+        const std::string_view named(address);
+        return !named.starts_with("autolaunch:") && !named.starts_with("disabled:");
     }
     // Where the address is not given, the library looks for the bus at this path first.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
