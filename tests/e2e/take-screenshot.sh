@@ -15,8 +15,9 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 window=$(timeout 60 xdotool search --sync --onlyvisible --all --pid "$pid" --name '^Quorvane$' | head -n 1)
 xdotool windowactivate --sync "$window"
-# The second row, in the window definition's pixels (this session runs at 96 dpi).
-xdotool mousemove --window "$window" 60 46 click 1
+# The second row, chosen by keyboard so that no click place depends on the rows' height: the
+# list has the focus at start (the button is disabled), and the first Down selects the first row.
+xdotool key --window "$window" Down Down
 xdotool mousemove 600 600
 sleep 1
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
