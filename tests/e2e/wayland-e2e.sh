@@ -110,6 +110,12 @@ close_by_compositor() {
     pid=""
 }
 
+# Whether the window's picture now differs from FILE.
+picture_differs_from() {
+    grim -g "$x,$y ${width}x$height" "$work/now.png"
+    [ "$(compare -metric AE "$1" "$work/now.png" null: 2>&1)" != "0" ]
+}
+
 # Captures the window's content once its picture has settled (two captures alike).
 capture_settled() {
     local file=$1 previous=$work/previous.png deadline=$((SECONDS + wait_limit))
@@ -172,7 +178,12 @@ case_row_chosen_by_keyboard_beeps() {
 case_row_chosen_by_mouse_beeps() {
     start_pointer
     open_window
+    capture_settled "$work/unselected.png"
     click row
+    # The button is enabled by the selection: press it only once the row shows selected, or a
+    # press that comes first finds it still disabled.
+    poll "$wait_limit" picture_differs_from "$work/unselected.png" ||
+        fail "the row clicked did not show selected within $wait_limit s"
     expect_beep "row chosen by mouse" click button
     close_by_compositor
 }
