@@ -179,11 +179,14 @@ case_row_chosen_by_mouse_beeps() {
     start_pointer
     open_window
     capture_settled "$work/unselected.png"
-    click row
     # The button is enabled by the selection: press it only once the row shows selected, or a
-    # press that comes first finds it still disabled.
-    poll "$wait_limit" picture_differs_from "$work/unselected.png" ||
-        fail "the row clicked did not show selected within $wait_limit s"
+    # press that comes first finds it still disabled. A click that reaches the surface before
+    # the compositor has given it the pointer is lost, so the row is clicked again after a while.
+    local tries=0
+    until click row && poll 5 picture_differs_from "$work/unselected.png"; do
+        tries=$((tries + 1))
+        [ $tries -lt 6 ] || fail "the row clicked did not show selected after $tries clicks"
+    done
     expect_beep "row chosen by mouse" click button
     close_by_compositor
 }
