@@ -1,38 +1,44 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test: the Linux program,
-# the Windows builds under Wine, and the sanitizer and fuzzing runs. Each stage is a script in
-# scripts/stages/ that configures its own build and runs its tests through CTest.
+# the Windows builds under Wine, the sanitizer and fuzzing runs and the Debian package. Each
+# stage is a script in scripts/stages/ that configures its own build and runs its tests through
+# CTest and pytest. The last line counts the tests of every stage.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 "$top/scripts/install-deps.sh" build test || exit 1
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 failed_stages=()
+passed=0
+failed=0
 for stage in linux windows sanitizers fuzz package; do
     script="$top/scripts/stages/$stage.sh"
+    log="$logs/$stage.log"
     echo "=== $stage"
+    start=$SECONDS
     # A stage that cannot run fails the run: skipping it would pass while testing less.
     if [ ! -f "$script" ] || [ ! -x "$script" ]; then
-        echo "stage $stage: $script is missing or not executable" | tee -a "$log"
-        failed_stages+=("$stage")
-        continue
+        echo "stage $stage: $script is missing or not executable" | tee "$log"
+        status=1
+    else
+        "$script" 2>&1 | tee "$log"
+        status=${PIPESTATUS[0]}
     fi
-    start=$SECONDS
-    if ! "$script" 2>&1 | tee -a "$log"; then
+    read -r stage_passed stage_failed < <("$top/scripts/count-results.sh" "$log")
+    # A stage that failed where no test did (a build error, a check outside the tests) counts
+    # as one failure of its own.
+    if [ "$status" -ne 0 ]; then
         failed_stages+=("$stage")
+        [ "$stage_failed" -gt 0 ] || stage_failed=1
     fi
-    echo "=== $stage took $((SECONDS - start)) s"
+    passed=$((passed + stage_passed))
+    failed=$((failed + stage_failed))
+    echo "=== $stage took $((SECONDS - start)) s: $stage_passed passed, $stage_failed failed"
 done
 
-# One closing count over every stage's CTest run.
-read -r passed failed < <(awk '/tests passed, [0-9]+ tests failed out of/ {
-        total += $NF; bad += $(NF-4) } END { print total - bad, bad + 0 }' "$log")
-if [ ${#failed_stages[@]} -gt 0 ]; then
-    echo "failed stages: ${failed_stages[*]}"
-    [ "$failed" -gt 0 ] || failed=${#failed_stages[@]}
-fi
+[ ${#failed_stages[@]} -eq 0 ] || echo "failed stages: ${failed_stages[*]}"
 echo "tests: $passed passed, $failed failed"
-[ ${#failed_stages[@]} -eq 0 ]
+[ ${#failed_stages[@]} -eq 0 ] && [ "$failed" -eq 0 ]
