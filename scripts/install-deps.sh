@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in the named files of scripts/packages/ that are missing.
-# Quiet and quick when everything is there already.
+# Installs the Debian packages listed in the named files of scripts/packages/ that are missing,
+# as root or through sudo, showing apt's progress. Says nothing when everything is there.
+#
+#   install-deps.sh LIST...   (build, test)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -18,20 +20,33 @@ for name in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-# sudo resets the environment, so the variable goes through env. Another apt or dpkg running
-# (an unattended upgrade, a second set-up) holds the lock for a while: wait for it.
-apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -q)
-output=$(mktemp)
-trap 'rm -f "$output"' EXIT
-# Quiet while it works; all of apt's output when it fails, prompts and errors included.
-apt_quietly() {
-    "${apt[@]}" "$@" >"$output" 2>&1 && return 0
-    echo "install-deps: apt-get $* failed:" >&2
-    cat "$output" >&2
+echo "install-deps: ${#missing[@]} packages to install: ${missing[*]}"
+cannot_install() {
+    cat >&2 <<EOF
+install-deps: installing them needs root, but $1. Either
+  - run this command as root, or through sudo in a terminal where you can type the password
+    (or with sudo set to ask none), or
+  - have root install them, then run this command again:
+      apt-get install ${missing[*]}
+EOF
     exit 1
 }
-apt_quietly update
-apt_quietly install "${missing[@]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || cannot_install "sudo is not installed"
+    if ! sudo -n true 2>/dev/null; then
+        # sudo asks for the password on the terminal; without one it cannot ask.
+        { : </dev/tty; } 2>/dev/null || cannot_install "sudo needs a password that nobody can type here"
+        echo "install-deps: sudo will ask for your password"
+    fi
+    sudo=(sudo)
+fi
+# sudo resets the environment, so the variable goes through env. Another apt or dpkg running
+# (an unattended upgrade, a second set-up) holds the lock for a while: apt waits for it and
+# says so.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -q)
+echo "install-deps: updating the package lists"
+"${apt[@]}" update
+echo "install-deps: installing"
+"${apt[@]}" install "${missing[@]}"
+echo "install-deps: installed ${#missing[@]} packages"
