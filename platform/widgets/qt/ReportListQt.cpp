@@ -1,6 +1,7 @@
 #include "ReportListQt.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 
 namespace QtBackend {
@@ -42,6 +43,15 @@ void ReportList::keyPressEvent(QKeyEvent* event) {
     if (!selectionModel()->isSelected(currentIndex())) {
         selectionModel()->select(currentIndex(),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+// A press below the rows or beside them clears the selection, as a report list does. Qt's
+// single-selection views stopped doing so themselves in later releases.
+void ReportList::mousePressEvent(QMouseEvent* event) {
+    QTreeWidget::mousePressEvent(event);
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        selectionModel()->clearSelection();
     }
 }
 
