@@ -147,7 +147,11 @@ void ActivateAnotherWindow(TForm& form) {
     other->resize(100, 100);
     other->show();
     other->activateWindow();
-    QApplication::setActiveWindow(other);
+    // The platform hands the activation back through the event queue. The deadline only ends a
+    // platform that never activates it.
+    if (!QTest::qWaitFor([other] { return QApplication::activeWindow() == other; }, 60000)) {
+        throw std::runtime_error("the other window never became active");
+    }
     Settle();
 }
 
