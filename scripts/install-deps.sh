@@ -20,7 +20,7 @@ for name in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "install-deps: ${#missing[@]} packages to install: ${missing[*]}"
+echo "install-deps: missing packages (${#missing[@]}): ${missing[*]}"
 cannot_install() {
     cat >&2 <<EOF
 install-deps: installing them needs root, but $1. Either
@@ -49,4 +49,4 @@ echo "install-deps: updating the package lists"
 "${apt[@]}" update
 echo "install-deps: installing"
 "${apt[@]}" install "${missing[@]}"
-echo "install-deps: installed ${#missing[@]} packages"
+echo "install-deps: installed the missing packages"
