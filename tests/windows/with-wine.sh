@@ -19,9 +19,15 @@ if [ -z "${QUORVANE_WINE_X_SESSION:-}" ]; then
 fi
 unset QUORVANE_WINE_X_SESSION
 
-# Debian 12 has no /usr/bin/wine64; /usr/bin/wine would look for the 32-bit loader.
-export WINE=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+# The 64-bit loader itself: /usr/bin/wine looks for the 32-bit one first. Its server is the one
+# beside it, else the one on the PATH.
+WINE=$("$(dirname "$0")/wine64-loader.sh") || exit 1
+export WINE
+wineserver=$(dirname "$WINE")/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver) || {
+    echo "with-wine: no wineserver beside $WINE or on the PATH (package wine64)" >&2
+    exit 1
+}
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")
 export WINEPREFIX=$session/prefix WINEDEBUG=-all
@@ -44,8 +50,6 @@ fail() {
     echo "with-wine: $*" >&2
     exit 1
 }
-
-[ -x "$WINE" ] || fail "$WINE is missing (package wine64)"
 
 # A fresh prefix, without the offers to install .NET and HTML engines.
 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 300 "$WINE" wineboot --init >"$session/wineboot.log" 2>&1 ||
