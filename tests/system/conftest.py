@@ -5,11 +5,15 @@ the program's command line where it is not that build's."""
 
 import pytest
 
+from fixtures.accessibility import accessibility_bus  # noqa: F401
 from fixtures.pipewire import PipeWire
+from fixtures.program import program  # noqa: F401
 from fixtures.pulseaudio import PulseAudio
 from fixtures.session import session  # noqa: F401 (a fixture)
 from fixtures.settings import gsettings, gtk_settings, xsettings  # noqa: F401
 from fixtures.support import private_folder, remove_folder
+from fixtures.sway import sway  # noqa: F401
+from fixtures.xsession import x_server, x_session  # noqa: F401
 
 SOUND_SERVERS = {"pulseaudio": PulseAudio, "pipewire": PipeWire}
 
