@@ -134,22 +134,25 @@ def test_starts_no_process_without_a_session_bus(x_session, sound_server, progra
     # program started one that lives on; those are the case's to end.
     try:
         running.expect_exit_0("closed without a bus")
-    finally:
-        end_traced(trace)
+    except BaseException:
+        end_traced(trace, running.pid)
+        raise
     with open(trace) as file:
         started = [line for line in file if " execve(" in line][1:]
     assert not started, "started a process:\n" + "".join(started)
 
 
-def end_traced(trace):
-    """Kills every process the trace names that still runs."""
+def end_traced(trace, tracer):
+    """Kills every process of the trace that TRACER still traces."""
     with open(trace) as file:
-        pids = {int(line.split()[0]) for line in file if line.split()[:1] != [] and
-                line.split()[0].isdigit()}
+        pids = {int(line.split()[0]) for line in file if line[:1].isdigit()}
     for pid in pids:
         try:
-            os.kill(pid, 9)
-        except (ProcessLookupError, PermissionError):
+            with open(f"/proc/{pid}/status") as status:
+                traced_by = int(status.read().split("TracerPid:")[1].split()[0])
+            if traced_by == tracer:
+                os.kill(pid, 9)
+        except (OSError, IndexError, ValueError):
             pass
 
 
