@@ -3,7 +3,7 @@
 # allowed); then installed with apt into a throwaway minimal system of this release
 # (tests/package/with-package-installed.sh), where apt must resolve its Depends from the archive,
 # and the installed program, started there as its desktop entry's Exec line starts it, put
-# through the end-to-end beep test. Nothing is installed on this machine.
+# through the X11 beep case (pytest's marker "installed"). Nothing is installed on this machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -22,10 +22,9 @@ grep -v 'running with root privileges' <<<"$report" || true
 [ "$lint_status" -eq 0 ] || { echo "lintian reports errors"; exit 1; }
 echo "lintian: no errors"
 
-# The end-to-end test finds the window's places in the file the test build writes.
+# The beep case finds the window's places in the file the test build writes.
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target window_places_file >/dev/null
-places=$top/build/linux/tests/places/window-places.sh
 
 # Making and entering the minimal system needs root; sudo resets the environment, so what the
 # test reads goes through env.
@@ -39,12 +38,6 @@ if [ "$(id -u)" -ne 0 ]; then
     }
     as_root=(sudo env "PATH=$PATH" "TMPDIR=${TMPDIR:-/tmp}" "CI=${CI:-}")
 fi
-# The end-to-end script takes one program file: a wrapper that runs the installed program's
-# command line.
-"${as_root[@]}" env QUORVANE_WINDOW_PLACES="$places" \
-    tests/package/with-package-installed.sh "$package" bash -c '
-        wrapper=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-installed.XXXXXX")
-        trap "rm -rf \"\$wrapper\"" EXIT
-        printf "#!/bin/sh\nexec %s \"\$@\"\n" "$QUORVANE_PROGRAM" >"$wrapper/quorvane"
-        chmod +x "$wrapper/quorvane"
-        tests/e2e/window-e2e.sh beep-reaches-the-sound-server-close-box-exits-0 "$wrapper/quorvane"'
+"${as_root[@]}" env QUORVANE_BUILD_DIR=build/linux \
+    tests/package/with-package-installed.sh "$package" \
+    /usr/bin/python3 -m pytest tests/system -m installed

@@ -119,6 +119,7 @@ echo "with-package-installed: installed; $entry starts $program"
 tmp=${TMPDIR:-/tmp}
 bind --bind "$tmp" "$root$tmp"
 export QUORVANE_PROGRAM="chroot $root $program ${exec_words[*]:1}"
+echo "with-package-installed: running $* with QUORVANE_PROGRAM=$QUORVANE_PROGRAM"
 "$@" &
 command_pid=$!
 wait "$command_pid"
