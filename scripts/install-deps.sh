@@ -34,7 +34,7 @@ EOF
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || cannot_install "sudo is not installed"
-    if ! sudo -n true 2>/dev/null; then
+    if ! sudo -n env true 2>/dev/null; then
         # sudo asks for the password on the terminal; without one it cannot ask.
         { : </dev/tty; } 2>/dev/null || cannot_install "sudo needs a password that nobody can type here"
         echo "install-deps: sudo will ask for your password"

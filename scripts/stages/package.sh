@@ -30,7 +30,7 @@ cmake --build --preset linux --target window_places_file >/dev/null
 # test reads goes through env.
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-    sudo -n true 2>/dev/null || { : </dev/tty; } 2>/dev/null || {
+    sudo -n env true 2>/dev/null || { : </dev/tty; } 2>/dev/null || {
         echo "package: installing into a minimal system needs root: run the tests as root, or" \
             "through sudo in a terminal where you can type the password (or with sudo set to ask" \
             "none)"
