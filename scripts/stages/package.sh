@@ -12,9 +12,11 @@ echo "package: building the optimised program"
 cmake --preset app >/dev/null
 cmake --build --preset app
 rm -f "$build"/quorvane_*.deb
+echo "package: making the Debian package"
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$top/$build"/quorvane_*_*.deb)
 echo "package: $(basename "$package"), depends on: $(dpkg-deb -f "$package" Depends)"
+echo "package: checking it with lintian"
 lint_status=0
 report=$(lintian --fail-on error "$package" 2>&1) || lint_status=$?
 # Its remark that it runs as root is expected here.
