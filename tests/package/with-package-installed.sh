@@ -33,11 +33,19 @@ suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 
 # Debian's archives that apt uses here, whatever the form of the sources: one line each.
 architecture=$(dpkg --print-architecture)
-mirrors=$(apt-cache policy | awk -v arch="$architecture" '
-    $3 ~ /\// && $4 == arch && $5 == "Packages" { uri = $2; split($3, place, "/"); next }
-    uri != "" && /^ *release / && /o=Debian,/ { print "deb " uri " " place[1] " " place[2] }
-    { uri = "" }' | sort -u)
-[ -n "$mirrors" ] || fail "apt knows no Debian archive here (run apt-get update first)"
+debian_archives() {
+    apt-cache policy | awk -v arch="$architecture" '
+        $3 ~ /\// && $4 == arch && $5 == "Packages" { uri = $2; split($3, place, "/"); next }
+        uri != "" && /^ *release / && /o=Debian,/ { print "deb " uri " " place[1] " " place[2] }
+        { uri = "" }' | sort -u
+}
+mirrors=$(debian_archives)
+# A freshly made system has its sources but no package lists yet.
+if [ -z "$mirrors" ]; then
+    apt-get -q update >/dev/null || fail "apt-get update failed"
+    mirrors=$(debian_archives)
+fi
+[ -n "$mirrors" ] || fail "apt knows no Debian archive here"
 
 tarball=$cache/$suite-minbase.tar
 if [ ! -s "$tarball" ] || [ "$(cat "$cache/$suite-minbase.sources" 2>/dev/null)" != "$mirrors" ]; then
