@@ -3,9 +3,12 @@
 // its defined size, and ending at once where a window cannot be made.
 #include "Contrast.h"
 #include "Form1Fixture.h"
+#include "TextWin32.h"
 
 #include <array>
 #include <cstdlib>
+#include <cwctype>
+#include <string>
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <commctrl.h>
@@ -54,6 +57,31 @@ int SystemDpi() {
 }
 
 } // namespace
+
+// The process runs what the program's manifest asks for: the list is the side-by-side common
+// controls 6 (whose DllGetVersion says 5.81 as the system folder's does, so its module's path
+// tells them apart), and the window is aware of each screen's density, so the system does not
+// scale it.
+TEST_F(Form1Test, TheWindowHasTheManifestsListControlAndDensityAwareness) {
+    // The module whose code the list's window class runs.
+    const auto procedure =
+        reinterpret_cast<LPCWSTR>(GetClassLongPtrW(WindowOf(List()), GCLP_WNDPROC));
+    HMODULE module = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   procedure, &module));
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(module, path.data(), MAX_PATH));
+    for (wchar_t& c : path) {
+        c = static_cast<wchar_t>(towlower(c));
+    }
+    EXPECT_NE(path.find(L"\\winsxs\\"), std::wstring::npos) << Win32Backend::Utf8FromWide(path);
+    EXPECT_TRUE(path.ends_with(L"\\comctl32.dll")) << Win32Backend::Utf8FromWide(path);
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(WindowOf(*Form1))),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+}
 
 TEST_F(Form1Test, ADensityChangeTakesTheSuggestedPlaceAndScalesFontAndControls) {
     const HWND form = WindowOf(*Form1);
