@@ -15,9 +15,20 @@ if(NOT TARGET GTest::gtest_main)
 endif()
 include(GoogleTest)
 
+# A Windows test program carries the program's manifest (resources/windows/), so that it runs
+# with the common controls and the density behaviour the program has.
+function(quorvane_carry_manifest target)
+    get_target_property(carries ${target} QUORVANE_CARRIES_MANIFEST)
+    if(TARGET quorvane_manifest AND NOT carries)
+        target_link_libraries(${target} PRIVATE quorvane_manifest)
+        set_target_properties(${target} PROPERTIES QUORVANE_CARRIES_MANIFEST TRUE)
+    endif()
+endfunction()
+
 # Registers a test executable with CTest: case by case natively; as one run per executable when
 # an emulator runs it, since every start of the emulator costs far more than the cases do.
 function(quorvane_add_gtest target)
+    quorvane_carry_manifest(${target})
     if(CMAKE_CROSSCOMPILING)
         add_test(NAME ${target} COMMAND ${target})
     else()

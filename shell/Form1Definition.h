@@ -7,6 +7,11 @@
 
 #include <array>
 #include <span>
+#include <string_view>
+
+#ifndef QUORVANE_TAHOMA_COMPATIBLE_FILE
+#error "QUORVANE_TAHOMA_COMPATIBLE_FILE comes with the target quorvane_form1_definition"
+#endif
 
 struct TForm1Definition {
     TFormDefinition Form;
@@ -14,6 +19,11 @@ struct TForm1Definition {
     TListViewDefinition ListView1;
     std::span<const SoundTypeRow> ListView1Rows;
 };
+
+// The window's Japanese texts take a Japanese face of their own. Named, it also keeps fontconfig
+// from choosing one face for every script by the locale: under a Japanese locale its first
+// choice for "Tahoma" would be a Japanese face, and the Latin texts would change their look.
+inline constexpr std::array<std::string_view, 1> Form1FontFallbacks{"IPAPGothic"};
 
 inline constexpr std::array<TListColumnDefinition, 4> ListView1Columns{{
     {.Caption = "変数定義名", .Width = 160},
@@ -31,7 +41,13 @@ inline constexpr TForm1Definition Form1Definition{
             .ClientWidth = 329,
             .ClientHeight = 165,
             .Colour = TSystemColour::ButtonFace,
-            .Font = {.Name = "Tahoma", .PixelHeight = 11, .Colour = TSystemColour::WindowText},
+            // Where the system has no Tahoma, a free face of the same metrics stands in
+            // (QUORVANE_TAHOMA_COMPATIBLE_FILE, shell/CMakeLists.txt).
+            .Font = {.Name = "Tahoma",
+                     .PixelHeight = 11,
+                     .Colour = TSystemColour::WindowText,
+                     .NameFile = QUORVANE_TAHOMA_COMPATIBLE_FILE,
+                     .Fallbacks = Form1FontFallbacks},
         },
     .Button1 =
         {

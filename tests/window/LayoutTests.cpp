@@ -52,11 +52,13 @@ TEST_F(Form1Test, StartsWithTheDefinedPlaces) {
     EXPECT_EQ(list.Top, 4);
     EXPECT_EQ(list.Width, 321);
     EXPECT_EQ(list.Height, 129);
-    // The button's caption fits the defined width in the window's face, so it keeps it.
+    // The button keeps its height and its gaps to the edges it is anchored to; it is the
+    // defined 75 wide where its caption fits inside the frame and margins in the face the
+    // system gives, and wider towards its free side where it does not (Wine's Tahoma).
     const TBounds button = Button().BoundsRect();
-    EXPECT_EQ(button.Left, 252);
+    EXPECT_EQ(329 - (button.Left + button.Width), 2);
     EXPECT_EQ(button.Top, 136);
-    EXPECT_EQ(button.Width, 75);
+    EXPECT_GE(button.Width, 75);
     EXPECT_EQ(button.Height, 25);
     const TBounds client = Form1->BoundsRect();
     EXPECT_EQ(client.Width, 329);

@@ -1,6 +1,5 @@
-// The user32 service behind the catalogue's beep request: what reaches the system call, and
-// that the real call comes back. Wine plays the same bell for every type, so what is heard is
-// not checked here.
+// The user32 service behind the catalogue's beep request: what reaches the system call. This
+// program links a recorder in place of user32's call (SystemBeepWin32.h).
 #include "SoundTypes.h"
 #include "platform/sound/MessageBeep.h"
 #include "platform/sound/win32/SystemBeepWin32.h"
@@ -14,22 +13,12 @@ namespace {
 std::vector<std::uint32_t> Calls;
 int Answer = 1;
 
-int RecordingSystemBeep(unsigned int beepType) {
-    Calls.push_back(beepType);
-    return Answer;
-}
-
 class MessageBeepWin32 : public testing::Test {
 protected:
     void SetUp() override {
         Calls.clear();
-        real_ = Sound::SystemBeep;
-        Sound::SystemBeep = RecordingSystemBeep;
+        Answer = 1;
     }
-    void TearDown() override { Sound::SystemBeep = real_; }
-
-private:
-    Sound::SystemBeepFunction real_ = nullptr;
 };
 
 TEST_F(MessageBeepWin32, EachRowsBeepTypeReachesTheSystemOnce) {
@@ -47,11 +36,9 @@ TEST_F(MessageBeepWin32, PassesTheSystemsAnswerBack) {
     EXPECT_EQ(Calls, (std::vector<std::uint32_t>{0x30u, 0x30u}));
 }
 
-TEST(MessageBeepWin32System, TheRealCallQueuesEveryRowsBeep) {
-    for (const SoundTypeRow& row : SoundTypeRows) {
-        EXPECT_TRUE(Sound::MessageBeep(BeepTypeFromValueText(row.SubItems.front())))
-            << row.SubItems.front();
-    }
-}
-
 } // namespace
+
+int Sound::SystemBeep(unsigned int beepType) {
+    Calls.push_back(beepType);
+    return Answer;
+}

@@ -1,11 +1,17 @@
 // What the Win32 window does beyond the shared suite: following a change of the screen's
 // density, keeping an inactive selection visible in every colour scheme, keeping the button at
 // its defined size, and ending at once where a window cannot be made.
+#include "CaptionInkWin32.h"
 #include "Contrast.h"
+#include "Form1Definition.h"
 #include "Form1Fixture.h"
+#include "TextWin32.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cwctype>
+#include <string>
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <commctrl.h>
@@ -55,6 +61,31 @@ int SystemDpi() {
 
 } // namespace
 
+// The process runs what the program's manifest asks for: the list is the side-by-side common
+// controls 6 (whose DllGetVersion says 5.81 as the system folder's does, so its module's path
+// tells them apart), and the window is aware of each screen's density, so the system does not
+// scale it.
+TEST_F(Form1Test, TheWindowHasTheManifestsListControlAndDensityAwareness) {
+    // The module whose code the list's window class runs.
+    const auto procedure =
+        reinterpret_cast<LPCWSTR>(GetClassLongPtrW(WindowOf(List()), GCLP_WNDPROC));
+    HMODULE module = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   procedure, &module));
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(module, path.data(), MAX_PATH));
+    for (wchar_t& c : path) {
+        c = static_cast<wchar_t>(towlower(c));
+    }
+    EXPECT_NE(path.find(L"\\winsxs\\"), std::wstring::npos) << Win32Backend::Utf8FromWide(path);
+    EXPECT_TRUE(path.ends_with(L"\\comctl32.dll")) << Win32Backend::Utf8FromWide(path);
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(WindowOf(*Form1))),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
 TEST_F(Form1Test, ADensityChangeTakesTheSuggestedPlaceAndScalesFontAndControls) {
     const HWND form = WindowOf(*Form1);
     const HWND list = WindowOf(List());
@@ -81,19 +112,78 @@ TEST_F(Form1Test, ADensityChangeTakesTheSuggestedPlaceAndScalesFontAndControls) 
         const TBounds bounds = List().BoundsRect();
         EXPECT_EQ(bounds.Left, 4);
         EXPECT_EQ(bounds.Width, 321);
-        const TBounds button = Button().BoundsRect();
-        EXPECT_EQ(329 - (button.Left + button.Width), 2);
-        EXPECT_EQ(165 - (button.Top + button.Height), 4);
+        // The button keeps its gaps to the right and bottom edges as the definition's places
+        // come out at this density, in the window's pixels: where it widens for its caption,
+        // its left edge and width no longer convert back to whole definition pixels.
+        const RECT buttonPlace = PlaceInParent(WindowOf(Button()));
+        EXPECT_EQ(client.cx - buttonPlace.right,
+                  MulDiv(329, dpi, 96) - MulDiv(252, dpi, 96) - MulDiv(75, dpi, 96));
+        EXPECT_EQ(client.cy - buttonPlace.bottom,
+                  MulDiv(165, dpi, 96) - MulDiv(136, dpi, 96) - MulDiv(25, dpi, 96));
         EXPECT_TRUE(UserInput::CaptionShowsWhole(Button()));
     }
 }
 
-// The caption fits the defined 75 x 25 in the faces Wine and Windows give "Tahoma".
-TEST_F(Form1Test, TheButtonKeepsItsDefinedSizeWhereItsCaptionFits) {
-    const TBounds button = Button().BoundsRect();
-    EXPECT_EQ(button.Width, 75);
-    EXPECT_EQ(button.Height, 25);
-    EXPECT_TRUE(UserInput::CaptionShowsWhole(Button()));
+namespace {
+
+// The caption's ink against the button's sides: how far its leftmost and rightmost strokes are
+// from them, and how wide the system measures the caption in the button's font.
+struct CaptionPlace {
+    int leftGap;
+    int rightGap;
+    int measuredWidth;
+};
+
+CaptionPlace CaptionPlaceOf(const TButton& button) {
+    const HWND window = WindowOf(button);
+    const std::vector<std::pair<int, int>> ink = UserInput::CaptionInk(window);
+    if (ink.empty()) {
+        return {-1, -1, 0};
+    }
+    SIZE extent{};
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32W(dc, L"MessageBeep", 11, &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return {ink.front().first, ClientSize(window).cx - 1 - ink.back().first,
+            static_cast<int>(extent.cx)};
+}
+
+// A face whose "MessageBeep" is narrower than Wine's Tahoma, with room to spare in 75 pixels.
+constexpr std::string_view NarrowerFace = "MS Sans Serif";
+
+} // namespace
+
+// The caption shows whole and clear of the frame, centred within a pixel: in Wine's Tahoma,
+// whose caption does not fit inside the defined button's frame and margins, the button widens;
+// in a narrower face it keeps the defined 75 x 25.
+TEST_F(Form1Test, TheButtonsCaptionIsCentredAndTheButtonWidensOnlyWhereItMust) {
+    TFormDefinition narrowerForm = Form1Definition.Form;
+    narrowerForm.Font.Name = NarrowerFace;
+    TForm narrower(nullptr, narrowerForm);
+    TButton narrowerButton(narrower, Form1Definition.Button1);
+    narrower.Show();
+    Application->ProcessMessages();
+    const int dpi = SystemDpi();
+    for (TButton* button : {&Button(), &narrowerButton}) {
+        SCOPED_TRACE(button == &Button() ? "Tahoma" : std::string(NarrowerFace));
+        const CaptionPlace place = CaptionPlaceOf(*button);
+        EXPECT_GE(std::min(place.leftGap, place.rightGap), MulDiv(3, dpi, 96))
+            << place.leftGap << " " << place.rightGap;
+        // The button centres the caption as wide as the system measures it. Wine draws Tahoma at
+        // 11 pixels (96 dpi) 9 pixels narrower than it measures it, and then the ink sits left
+        // of the centre by half that, at every width; no width of the button changes it.
+        const int inkWidth = ClientSize(WindowOf(*button)).cx - place.leftGap - place.rightGap;
+        if (inkWidth >= place.measuredWidth - 2) {
+            EXPECT_LE(std::abs(place.leftGap - place.rightGap), 2)
+                << place.leftGap << " " << place.rightGap;
+        }
+        EXPECT_TRUE(UserInput::CaptionShowsWhole(*button));
+        EXPECT_EQ(button->BoundsRect().Height, 25);
+    }
+    EXPECT_EQ(narrowerButton.BoundsRect().Width, 75);
 }
 
 namespace {

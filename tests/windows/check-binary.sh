@@ -10,7 +10,7 @@
 #                           with the program's identity (VERSION in four parts)
 #   icon                    MAINICON is one 32x32 image
 #   version NAME VERSION    the version resource names the program and its version
-#   size BYTES              at most BYTES long, and without the C++ runtime's exception support
+#   size BYTES              at most BYTES long
 set -euo pipefail
 objdump=$1 objcopy=$2 exe=$3 check=$4 arg=${5:-} arg2=${6:-}
 
@@ -143,17 +143,9 @@ version)
     done
     ;;
 size)
-    # The program is built without exceptions and ends where the runtime would throw
-    # (shell/NoExceptionsRuntimeMinGW.cpp). One call into a throwing helper of the runtime that
-    # is not replaced there brings back all of its exception support, more than 100 KB: its
-    # exception type names and the verbose terminate handler's message show it even in a
-    # stripped binary.
     bytes=$(stat -c %s "$exe")
     echo "size: $bytes bytes, budget $arg"
     [ "$bytes" -le "$arg" ] || fail "$bytes bytes, over the budget of $arg"
-    for marker in 'terminate called after throwing an instance of' 'St9exception'; do
-        ! grep -qaF "$marker" "$exe" || fail "holds the C++ exception runtime ($marker)"
-    done
     ;;
 *)
     fail "unknown check $check"

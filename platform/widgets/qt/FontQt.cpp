@@ -2,46 +2,32 @@
 
 #include <QFontDatabase>
 #include <QStringList>
-#include <string_view>
 
 namespace {
 
-// A face the definitions name but Linux systems lack, with the free face of the same metrics
-// that stands in for it, and the Japanese face its Japanese text takes, as the Windows font
-// link gives a Latin face a Japanese one. Naming the Japanese face keeps fontconfig from
-// choosing one face for every script by the locale: under a Japanese locale its first choice
-// for "Tahoma" would be a Japanese face, and the Latin texts would change their look.
-struct StandIn {
-    std::string_view requested;
-    const char* compatibleFile;
-    const char* japaneseFace;
-};
-
-constexpr StandIn StandIns[] = {
-    {"Tahoma", QUORVANE_TAHOMA_COMPATIBLE_FILE, "IPAPGothic"},
-};
-
-// Registers the compatible face once per process, unless the system has the face itself.
-void OfferCompatibleFace(const StandIn& standIn) {
-    static bool offered = false;
-    if (offered) {
+// Adds the face in `file` for the process, once, unless the system has `family` itself.
+void OfferFace(const QString& family, std::string_view file) {
+    static QStringList offered;
+    if (offered.contains(family)) {
         return;
     }
-    offered = true;
-    if (!QFontDatabase::hasFamily(QtBackend::FromUtf8(standIn.requested))) {
-        QFontDatabase::addApplicationFont(QString::fromUtf8(standIn.compatibleFile));
+    offered.append(family);
+    if (!QFontDatabase::hasFamily(family)) {
+        QFontDatabase::addApplicationFont(QtBackend::FromUtf8(file));
     }
 }
 
 } // namespace
 
+// The definition's face, then its fallbacks in their order.
 QFont QtBackend::DefinitionFont(const TFontDefinition& definition) {
-    QStringList families{FromUtf8(definition.Name)};
-    for (const StandIn& standIn : StandIns) {
-        if (standIn.requested == definition.Name) {
-            OfferCompatibleFace(standIn);
-            families.append(QString::fromUtf8(standIn.japaneseFace));
-        }
+    const QString name = FromUtf8(definition.Name);
+    if (!definition.NameFile.empty()) {
+        OfferFace(name, definition.NameFile);
+    }
+    QStringList families{name};
+    for (const std::string_view fallback : definition.Fallbacks) {
+        families.append(FromUtf8(fallback));
     }
     QFont font;
     font.setFamilies(families);

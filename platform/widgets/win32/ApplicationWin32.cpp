@@ -1,4 +1,6 @@
+#include "ControlWin32.h"
 #include "FormWin32.h"
+#include "TextWin32.h"
 #include "Widgets.h"
 
 #include <windows.h>
@@ -58,7 +60,23 @@ TApplication::~TApplication() {
     Finalize();
 }
 
-void TApplication::Initialize(const TProgramIdentity& /*identity*/) {
+namespace Win32Backend {
+
+std::wstring& ProgramNameStore() {
+    static std::wstring name;
+    return name;
+}
+
+const std::wstring& ProgramName() {
+    return ProgramNameStore();
+}
+
+} // namespace Win32Backend
+
+// The desktop finds the program's icon and version in its executable's resources; its name
+// also names what the backend registers.
+void TApplication::Initialize(const TProgramIdentity& identity) {
+    Win32Backend::ProgramNameStore() = Win32Backend::WideFromUtf8(identity.Name);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;

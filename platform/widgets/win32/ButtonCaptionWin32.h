@@ -8,12 +8,15 @@ namespace Win32Backend {
 
 SIZE TextExtent(std::wstring_view text, HFONT font);
 
-// The system centres a push button's one-line caption in the client area and clips it at the
-// client's edges only, its frame drawn under the letters' side bearings: the caption shows
-// whole in a button as wide as its extent. (Wine's button, for one, places a caption one pixel
-// wider than the inside of its frame at that frame's inner edge, every letter whole.)
-inline int ButtonWidthForCaption(const SIZE& extent) {
-    return extent.cx;
+// The room a push button keeps on each side of its caption, in pixels at 96 dpi: its raised
+// frame (2) and a pixel between that and the letters. The system centres the caption inside the
+// frame; a caption wider than that is placed against the frame's inner edge (Wine's button
+// does), off centre and over the frame.
+inline constexpr int ButtonCaptionMargin = 3;
+
+// The width a button needs to show a caption of `extent` inside its frame and margins, at `dpi`.
+inline int ButtonWidthForCaption(const SIZE& extent, int dpi) {
+    return extent.cx + 2 * MulDiv(ButtonCaptionMargin, dpi, 96);
 }
 
 } // namespace Win32Backend

@@ -14,16 +14,17 @@ struct ButtonImpl final : Win32Backend::ChildImpl {
         }
     }
 
-    // The definition's width was made for the requested face. Where the system substitutes a
-    // wider one, the button grows towards its free side, so its anchored edges keep their gaps
-    // and the caption shows whole.
+    // The definition's width was made for the requested face. Where the system gives a wider
+    // one, so that the caption no longer fits inside the frame and its margins, the button grows
+    // towards its free side: its anchored edges keep their gaps and the caption shows whole,
+    // clear of the frame.
     TBounds Fitted(const TBounds& scaled, TAnchors anchors) const override {
         std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
         caption.resize(static_cast<std::size_t>(
             GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
         const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
         const int shortfall =
-            Win32Backend::ButtonWidthForCaption(Win32Backend::TextExtent(caption, font)) -
+            Win32Backend::ButtonWidthForCaption(Win32Backend::TextExtent(caption, font), Dpi()) -
             scaled.Width;
         if (shortfall <= 0) {
             return scaled;

@@ -17,7 +17,7 @@ HWND CreateWindowOrEnd(DWORD extendedStyle, const wchar_t* windowClass, const wc
     const HWND window = CreateWindowExW(extendedStyle, windowClass, text, style, left, top, width,
                                         height, parent, menu, GetModuleHandleW(nullptr), parameter);
     if (window == nullptr) {
-        OutputDebugStringW(L"Quorvane: a window could not be created\n");
+        OutputDebugStringW((ProgramName() + L": a window could not be created\n").c_str());
         // Not abort(): the C runtime would report it in a message box of its own.
         TerminateProcess(GetCurrentProcess(), 3);
     }

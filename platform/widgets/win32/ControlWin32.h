@@ -43,6 +43,10 @@ struct TControl::Impl {
 
 namespace Win32Backend {
 
+// The program's name, as the application object was given it (TApplication::Initialize): the
+// backend names what it registers with the system, and its debugger messages, after it.
+const std::wstring& ProgramName();
+
 // CreateWindowExW that does not come back without a window: the program cannot go on without
 // one, so a failure ends it there and then (exit code 3), with a line for a debugger.
 HWND CreateWindowOrEnd(DWORD extendedStyle, const wchar_t* windowClass, const wchar_t* text,

@@ -11,8 +11,13 @@
 namespace Win32Backend {
 namespace {
 
-constexpr wchar_t FormClassName[] = L"QuorvaneForm";
 constexpr int FirstControlId = 100;
+
+// Named after the program, so that the class is told apart from other programs' forms.
+const std::wstring& FormClassName() {
+    static const std::wstring name = ProgramName() + L"Form";
+    return name;
+}
 
 int SystemColourIndex(TSystemColour colour) {
     return colour == TSystemColour::ButtonFace ? COLOR_BTNFACE : COLOR_WINDOWTEXT;
@@ -40,9 +45,9 @@ public:
         AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExtendedStyle);
         // Unowned: a top-level window with its own taskbar button.
         CreateWindowOrEnd(
-            FormExtendedStyle, FormClassName, WideFromUtf8(definition.Caption).c_str(), FormStyle,
-            Scaled(definition.Left, dpi), Scaled(definition.Top, dpi), frame.right - frame.left,
-            frame.bottom - frame.top, nullptr, nullptr, this);
+            FormExtendedStyle, FormClassName().c_str(), WideFromUtf8(definition.Caption).c_str(),
+            FormStyle, Scaled(definition.Left, dpi), Scaled(definition.Top, dpi),
+            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, this);
         dpi_ = WindowDpi(window);
         designedClient_ = ScaledBounds(clientDefinition_);
         if (dpi_ != dpi) {
@@ -299,7 +304,7 @@ ATOM RegisterFormClass() {
         windowClass.lpfnWndProc = &FormWindow::Procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        windowClass.lpszClassName = FormClassName;
+        windowClass.lpszClassName = FormClassName().c_str();
         // The program's own icon, where its resources carry one.
         windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
         return RegisterClassExW(&windowClass);

@@ -1,6 +1,7 @@
 // Mouse clicks and keys reach the controls as the messages the system makes of real input:
 // posted to the window under the point (or with the focus) and dispatched by the application's
 // own loop. Colours are read back from what the list painted on the screen.
+#include "CaptionInkWin32.h"
 #include "ScreenPixelsWin32.h"
 #include "TextWin32.h"
 #include "UserInput.h"
@@ -143,27 +144,6 @@ std::uint32_t DominantColour(HWND window, const RECT& area) {
         ->first;
 }
 
-// Where a button paints its caption: the pixels that change when the caption goes, as
-// (column, row) pairs, leftmost column first.
-std::vector<std::pair<int, int>> CaptionInkOf(HWND button) {
-    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(button)) + 1, L'\0');
-    caption.resize(static_cast<std::size_t>(
-        GetWindowTextW(button, caption.data(), static_cast<int>(caption.size()))));
-    const std::vector<std::uint32_t> with = Win32Backend::PrintedClientPixels(button);
-    SetWindowTextW(button, L"");
-    const std::vector<std::uint32_t> without = Win32Backend::PrintedClientPixels(button);
-    SetWindowTextW(button, caption.c_str());
-    const auto width = static_cast<std::size_t>(ClientRect(button).right);
-    std::vector<std::pair<int, int>> ink;
-    for (std::size_t i = 0; i < with.size() && i < without.size(); ++i) {
-        if (with[i] != without[i]) {
-            ink.emplace_back(static_cast<int>(i % width), static_cast<int>(i / width));
-        }
-    }
-    std::sort(ink.begin(), ink.end());
-    return ink;
-}
-
 std::string ItemText(HWND list, std::size_t row, int column) {
     std::wstring text(512, L'\0');
     LVITEMW cell{};
@@ -212,6 +192,25 @@ KeyMessage KeyMessageOf(Key key) {
 }
 
 } // namespace
+
+std::vector<std::pair<int, int>> CaptionInk(HWND button) {
+    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(button)) + 1, L'\0');
+    caption.resize(static_cast<std::size_t>(
+        GetWindowTextW(button, caption.data(), static_cast<int>(caption.size()))));
+    const std::vector<std::uint32_t> with = Win32Backend::PrintedClientPixels(button);
+    SetWindowTextW(button, L"");
+    const std::vector<std::uint32_t> without = Win32Backend::PrintedClientPixels(button);
+    SetWindowTextW(button, caption.c_str());
+    const auto width = static_cast<std::size_t>(ClientRect(button).right);
+    std::vector<std::pair<int, int>> ink;
+    for (std::size_t i = 0; i < with.size() && i < without.size(); ++i) {
+        if (with[i] != without[i]) {
+            ink.emplace_back(static_cast<int>(i % width), static_cast<int>(i / width));
+        }
+    }
+    std::sort(ink.begin(), ink.end());
+    return ink;
+}
 
 void ClickRow(TListView& list, std::size_t row) {
     const HWND window = WindowOf(list);
@@ -366,8 +365,8 @@ bool CaptionShowsWhole(TButton& button) {
                                       GetModuleHandleW(nullptr), nullptr);
     SendMessageW(wide, WM_SETFONT, static_cast<WPARAM>(SendMessageW(window, WM_GETFONT, 0, 0)),
                  FALSE);
-    const std::vector<std::pair<int, int>> shown = CaptionInkOf(window);
-    const std::vector<std::pair<int, int>> whole = CaptionInkOf(wide);
+    const std::vector<std::pair<int, int>> shown = CaptionInk(window);
+    const std::vector<std::pair<int, int>> whole = CaptionInk(wide);
     DestroyWindow(wide);
     if (whole.empty() || shown.empty()) {
         return false;
