@@ -4,6 +4,7 @@ outcome. QUORVANE_BUILD_DIR names the build under test (default build/linux), QU
 the program's command line where it is not that build's."""
 
 import os
+import signal
 
 import pytest
 
@@ -36,6 +37,16 @@ def sound_server(request, session, monkeypatch):
         if server is not None:
             server.stop()
         remove_folder(folder)
+
+
+def pytest_configure(config):
+    # A run that is told to stop (a CTest or CI time limit, a kill) stops as after Ctrl-C, so
+    # that every fixture still stops its servers.
+    def interrupt(number, frame):
+        raise KeyboardInterrupt(f"signal {number}")
+
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, interrupt)
 
 
 @pytest.fixture(autouse=True)
