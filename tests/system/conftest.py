@@ -5,8 +5,12 @@ the program's command line where it is not that build's."""
 
 import os
 import signal
+import sys
 
 import pytest
+
+# The source tree stays as it is: no compiled copies of the suite's modules beside them.
+sys.dont_write_bytecode = True
 
 from fixtures.accessibility import accessibility_bus  # noqa: F401
 from fixtures.pipewire import PipeWire
