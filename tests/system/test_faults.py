@@ -114,6 +114,8 @@ def test_no_server_at_start(driven, sound_server):
     sound_server.start()
     started_with = sound_server.record.count()
     app.expect_heard("first press with the server up")
+    sound_server.record.wait_until_nothing_plays()
+    sound_server.sync()
     assert sound_server.record.count() == started_with + 1, \
         "a press made while there was no server played once it came"
     app.close_and_expect_exit_0("after the server came")
