@@ -78,19 +78,18 @@ TEST(ReadXSettings, FindsTheSoundSettingsAmongOthersInEitherByteOrder) {
                               .String("Net/SoundThemeName", "ocean")
                               .Integer("Xft/DPI", 98304)
                               .Bytes();
-        Sound::DesktopSoundSettings settings;
+        Sound::NamedSoundSettings settings;
         ASSERT_TRUE(Sound::ReadXSettings(data, settings)) << "big endian " << bigEndian;
         EXPECT_EQ(settings.themeName, "ocean");
-        EXPECT_FALSE(settings.eventSounds);
+        EXPECT_EQ(settings.eventSounds, false);
     }
 }
 
-TEST(ReadXSettings, LeavesWhatTheManagerDoesNotNameAtItsDefault) {
+TEST(ReadXSettings, LeavesWhatTheManagerDoesNotNameUnnamed) {
     const auto data = XSettingsData(false).String("Net/SoundThemeName", "").Bytes();
-    Sound::DesktopSoundSettings settings;
+    Sound::NamedSoundSettings settings;
     ASSERT_TRUE(Sound::ReadXSettings(data, settings));
-    EXPECT_EQ(settings.themeName, "freedesktop");
-    EXPECT_TRUE(settings.eventSounds);
+    EXPECT_EQ(settings, Sound::NamedSoundSettings{});
 }
 
 TEST(ReadXSettings, RefusesTruncatedDataAtEveryLength) {
@@ -99,10 +98,9 @@ TEST(ReadXSettings, RefusesTruncatedDataAtEveryLength) {
                           .String("Net/SoundThemeName", "ocean")
                           .Bytes();
     for (std::size_t length = 0; length < data.size(); ++length) {
-        Sound::DesktopSoundSettings settings;
+        Sound::NamedSoundSettings settings;
         EXPECT_FALSE(Sound::ReadXSettings({data.data(), length}, settings)) << length;
-        EXPECT_EQ(settings.themeName, "freedesktop");
-        EXPECT_TRUE(settings.eventSounds);
+        EXPECT_EQ(settings, Sound::NamedSoundSettings{});
     }
 }
 

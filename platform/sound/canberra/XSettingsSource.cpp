@@ -78,7 +78,7 @@ XSettingsSource::~XSettingsSource() {
     }
 }
 
-std::optional<DesktopSoundSettings> XSettingsSource::Read() {
+std::optional<NamedSoundSettings> XSettingsSource::Read() {
     if (connection_ != nullptr && connection_->xcb.HasError(connection_->connection) != 0) {
         connection_->xcb.Disconnect(connection_->connection);
         delete connection_;
@@ -119,7 +119,7 @@ std::optional<DesktopSoundSettings> XSettingsSource::Read() {
     }
     const auto* bytes = static_cast<const std::uint8_t*>(xcb.GetPropertyValue(property.get()));
     const auto length = static_cast<std::size_t>(xcb.GetPropertyValueLength(property.get()));
-    DesktopSoundSettings settings;
+    NamedSoundSettings settings;
     if (!ReadXSettings({bytes, length}, settings)) {
         return std::nullopt;
     }

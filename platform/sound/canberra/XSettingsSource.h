@@ -18,7 +18,7 @@ public:
     // The event-sound settings as the manager publishes them now; nothing without an X
     // display or without a manager on it. The first call loads the X client library and
     // connects; a connection the server broke is made again on the next call.
-    std::optional<DesktopSoundSettings> Read();
+    std::optional<NamedSoundSettings> Read();
 
 private:
     struct Connection;
