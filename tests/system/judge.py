@@ -1,0 +1,98 @@
+"""The one judge of whether a beep was heard: the server's structured record shows a stream
+that began, AND sound reached the null sink; where a theme of known tones is in use, at that
+tone's frequency. Every case that expects a sound asks this module."""
+from dataclasses import dataclass
+
+import pytest
+
+from fixtures.sound import Recording, Stream
+from fixtures.support import DEADLINE, wait_for
+
+# Above the null sink's exact silence and any rounding in resampling.
+AUDIBLE = 0.005
+# How close a tone must be to the one its theme plays.
+TONE_TOLERANCE = 0.03
+# Enough of a tone to measure it, well inside the themes' 1.5 s tones.
+TONE_SECONDS = 0.5
+
+
+@dataclass
+class Beep:
+    stream: Stream
+    recording: Recording
+
+    @property
+    def peak(self):
+        return self.recording.peak()
+
+
+def describe(stream):
+    if stream is None:
+        return "no stream"
+    keys = ("event.id", "media.filename", "media.name", "application.name")
+    found = [f'{key}="{stream.get(key)}"' for key in keys if stream.get(key)]
+    return " ".join(found) or "a stream"
+
+
+def expect_beep(server, action, what, tone=None, deadline=DEADLINE):
+    """Runs ACTION, which should make one beep, and fails unless a new stream appears in the
+    server's record and sound reaches the sink (of frequency TONE in Hz, where given). Returns
+    the first new stream and the recording."""
+    before = server.record.count()
+    with server.recording() as recording:
+        action()
+        wait_for(lambda: server.record.count() > before,
+                 f"{what}: no stream reached the sound server", deadline)
+        stream = server.record.played()[before]
+        wait_for(lambda: recording.peak() > AUDIBLE,
+                 f"{what}: the server played {describe(stream)}, but the sink stayed silent",
+                 deadline)
+        if tone is not None:
+            wait_for(lambda: loud_seconds(recording) >= TONE_SECONDS,
+                     f"{what}: {TONE_SECONDS} s of the tone at the sink", deadline)
+            heard = frequency(recording)
+            if abs(heard - tone) > tone * TONE_TOLERANCE:
+                pytest.fail(f"{what}: {heard:.0f} Hz heard at the sink, expected {tone} Hz",
+                            pytrace=False)
+    return Beep(server.record.played()[before], recording)
+
+
+def loud_part(recording, threshold=0.05):
+    """The left channel from its first loud sample to its last."""
+    left = recording.left()
+    limit = threshold * 32768
+    first = next((i for i, v in enumerate(left) if abs(v) > limit), None)
+    if first is None:
+        return left[:0]
+    last = next(i for i in range(len(left) - 1, -1, -1) if abs(left[i]) > limit)
+    return left[first:last + 1]
+
+
+def loud_seconds(recording):
+    return len(loud_part(recording)) / recording.rate
+
+
+def frequency(recording):
+    """The dominant frequency of the loud part, in Hz, from its zero crossings; 0 if there is
+    too little of it to tell."""
+    part = loud_part(recording)
+    if len(part) < recording.rate // 10:
+        return 0.0
+    crossings = sum(1 for a, b in zip(part, part[1:]) if (a >= 0) != (b >= 0))
+    return crossings / 2 / (len(part) / recording.rate)
+
+
+def onsets(recording, threshold=0.05, gap_seconds=0.02):
+    """How many times sound starts after at least GAP_SECONDS of quiet (or at the start)."""
+    limit = threshold * 32768
+    gap = int(gap_seconds * recording.rate)
+    count = 0
+    quiet = gap + 1
+    for value in recording.left():
+        if abs(value) > limit:
+            if quiet > gap:
+                count += 1
+            quiet = 0
+        else:
+            quiet += 1
+    return count

@@ -1,0 +1,224 @@
+"""The real program under what a desktop can do to it: no sound server, a server that dies, one
+that hangs, a storm of presses, and a look with strace at what it opens. In a private X session
+with a window manager beside each sound server, driven as a user drives it."""
+import os
+import re
+import time
+
+import pytest
+
+import judge
+from fixtures.build import SOURCE, sanitized
+from fixtures.driver import X11Window
+from fixtures.support import need, run, wait_for
+
+# How long the program keeps a request it could not yet play.
+STALE_AFTER = 2.0
+# Each sound costs memory in the program and a stream at the server, which refuses more than
+# 256; a storm must not pile them up.
+MOST_SOUNDS_AT_ONCE = 16
+# Memory may grow a little, not with the presses; AddressSanitizer's quarantine is kept small
+# and allowed for.
+MEMORY_SLACK_KB = 8192 + (16384 if sanitized() else 0)
+
+
+@pytest.fixture(autouse=True)
+def small_quarantine(monkeypatch):
+    if sanitized():
+        add_option(monkeypatch, "ASAN_OPTIONS", "quarantine_size_mb=16")
+
+
+def add_option(monkeypatch, name, option):
+    current = os.environ.get(name)
+    monkeypatch.setenv(name, f"{current}:{option}" if current else option)
+
+
+class Driven:
+    """The program's window, driven by keyboard: a row in the middle of the six is clicked, so
+    the list has the focus; Home Down Down then select the third row, and the selection moves
+    between it and the fourth, both of which play half-second sounds that no check can miss."""
+
+    def __init__(self, program, sound_server, prefix=()):
+        self.running = program.start(prefix=prefix)
+        self.window = X11Window(self.running)
+        self.pid = int(run(["xdotool", "getwindowpid", self.window.id]).stdout.strip()
+                       or self.running.pid)
+        self.sound = sound_server
+        self.window.click("list_row")
+        self.window.key("Home", "Down", "Down")
+        self.focus = "list"
+        self.direction = "Down"
+        self.last_press = 0.0
+
+    def focus_on(self, control):
+        # Tab moves the focus between the window's two controls, the button and the list.
+        if self.focus != control:
+            self.window.key("Tab")
+            self.focus = control
+
+    def press(self, count):
+        """Presses the button COUNT times by keyboard, as fast as the event loop takes them."""
+        self.focus_on("button")
+        self.window.key(*["space"] * count)
+        self.last_press = time.monotonic()
+
+    def expect_responsive(self, what):
+        """The selection moves one row by keyboard and the window repaints it. Events are taken
+        in order, so every earlier press has been handled too."""
+        self.focus_on("list")
+        before = self.window.capture_settled(what)
+        self.window.key(self.direction)
+        self.direction = "Up" if self.direction == "Down" else "Down"
+        wait_for(lambda: self.window.capture() != before,
+                 f"{what}: the selection moved on the screen")
+        assert self.running.running(), f"{what}: the program is gone"
+
+    def expect_heard(self, what):
+        """One press, heard. Requests are handled in order, so every earlier one is done with
+        once it is heard."""
+        return judge.expect_beep(self.sound, lambda: self.press(1), what)
+
+    def wait_until_stale(self):
+        """Until every press so far is older than the program keeps a request."""
+        wait_for(lambda: time.monotonic() > self.last_press + STALE_AFTER + 0.5,
+                 "every press older than the program keeps it", STALE_AFTER + 30)
+
+    def memory_kb(self, key):
+        with open(f"/proc/{self.pid}/status") as status:
+            return int(re.search(rf"^{key}:\s+(\d+)", status.read(), re.MULTILINE).group(1))
+
+    def expect_memory_flat(self, what, before, after):
+        assert after - before <= MEMORY_SLACK_KB, \
+            f"{what}: memory grew by {after - before} kB (allowed {MEMORY_SLACK_KB} kB)"
+
+    def close_and_expect_exit_0(self, what):
+        self.window.close_by_window_manager()
+        self.running.expect_exit_0(what, deadline=10)
+
+
+@pytest.fixture
+def driven(x_session, sound_server, program):
+    def start(prefix=()):
+        return Driven(program, sound_server, prefix)
+    yield start
+    sound_server.resume()
+
+
+def test_no_server_at_start(driven, sound_server):
+    sound_server.kill()
+    app = driven()
+    app.expect_responsive("no server, before any press")
+    app.press(5)
+    app.expect_responsive("no server, after five presses")
+    app.wait_until_stale()
+    sound_server.start()
+    started_with = sound_server.record.count()
+    app.expect_heard("first press with the server up")
+    assert sound_server.record.count() == started_with + 1, \
+        "a press made while there was no server played once it came"
+    app.close_and_expect_exit_0("after the server came")
+
+
+def test_server_killed_and_restarted(driven, sound_server):
+    app = driven()
+    app.expect_heard("before the server was killed")
+    sound_server.record.wait_until_nothing_plays()
+    sound_server.kill()
+    app.press(3)
+    app.expect_responsive("server gone, after three presses")
+    sound_server.start()
+    app.expect_heard("first press after the restart")
+    app.close_and_expect_exit_0("after the restart")
+
+
+def test_server_stopped_and_resumed(driven, sound_server):
+    app = driven()
+    app.expect_heard("before the server was stopped")
+    sound_server.record.wait_until_nothing_plays()
+    sound_server.pause()
+    app.press(5)
+    app.expect_responsive("server stopped, after five presses")
+    before = app.memory_kb("VmRSS")
+    for batch in range(1, 6):
+        app.press(40)
+        app.expect_responsive(f"server stopped, after {5 + 40 * batch} presses")
+    app.expect_memory_flat("server stopped, 200 presses", before, app.memory_kb("VmRSS"))
+
+    sound_server.resume()
+    wait_for(sound_server.answers, "the sound server came back")
+    app.wait_until_stale()
+    app.expect_heard("first press after the server resumed")
+    sound_server.record.wait_until_nothing_plays()
+
+    sound_server.pause()
+    app.press(10)
+    app.expect_responsive("server stopped again, after ten presses")
+    app.close_and_expect_exit_0("closed while the server is stopped")
+
+
+def test_thousand_presses(driven, sound_server):
+    app = driven()
+    app.press(100)
+    app.expect_responsive("after 100 presses")
+    peak_after_100 = app.memory_kb("VmHWM")
+    app.press(900)
+    app.expect_responsive("after 1000 presses")
+    app.expect_memory_flat("peak memory, 100 then 1000 presses", peak_after_100,
+                           app.memory_kb("VmHWM"))
+    app.expect_heard("first press after the storm")
+    sound_server.record.wait_until_nothing_plays()
+    most = sound_server.record.most_at_once()
+    assert most <= MOST_SOUNDS_AT_ONCE, f"{most} sounds played at once after 1000 presses"
+    app.close_and_expect_exit_0("after 1000 presses")
+
+
+# Every quoted argument of these calls is a path the program writes or changes.
+WRITING = re.compile(r"^\d+ +((open|openat|creat)\(.*O_(WRONLY|RDWR|CREAT|TRUNC)"
+                     r"|(mkdir|mkdirat|rename|renameat|renameat2|unlink|unlinkat|link|linkat"
+                     r"|symlink|symlinkat|truncate)\()")
+
+
+def allowed_writes(session):
+    """The allowlist's patterns, with the session's folders filled in."""
+    folders = {"$HOME": session.home, "$XDG_RUNTIME_DIR": os.environ["XDG_RUNTIME_DIR"],
+               "$XDG_CONFIG_HOME": session.config, "$XDG_CACHE_HOME": session.cache}
+    patterns = []
+    with open(SOURCE / "tests/system/write-allowlist.txt") as file:
+        for line in file:
+            line = line.strip()
+            if line and not line.startswith("#"):
+                for name, folder in folders.items():
+                    line = line.replace(name, re.escape(folder))
+                patterns.append(re.compile(line))
+    return patterns
+
+
+def test_writes_nothing_and_reads_no_settings(driven, session, monkeypatch):
+    need("strace", "strace")
+    if run(["strace", "-o", "/dev/null", "true"]).returncode != 0:
+        pytest.skip("strace may not trace here")
+    # LeakSanitizer cannot work in a traced process; the sanitizer run checks leaks elsewhere.
+    add_option(monkeypatch, "ASAN_OPTIONS", "detect_leaks=0")
+    trace = session.path("trace.txt")
+    app = driven(prefix=["strace", "-f", "-qq", "-e", "trace=%file", "-o", trace])
+    app.expect_heard("traced")
+    app.close_and_expect_exit_0("traced")
+
+    with open(trace) as file:
+        lines = file.read().splitlines()
+    allowed = allowed_writes(session)
+    written = sorted({path for line in lines if WRITING.search(line)
+                      for path in re.findall(r'"([^"]*)"', line)
+                      if not any(pattern.fullmatch(path) for pattern in allowed)})
+    assert not written, f"opened for writing or changed: {written}"
+
+    # Settings of its own would be looked up by the program's name where settings live: the
+    # configuration folders, dot files in the home folder, /etc. The session's own folders
+    # carry the name too, so only what lies below counts.
+    name = re.escape(os.path.basename(app.running.process.argv[-1]))
+    own = re.compile(rf"^({re.escape(session.config)}|{re.escape(session.home)}/\.config"
+                     rf"|/etc/xdg)/.*{name}|^{re.escape(session.home)}/\.[^/]*{name}"
+                     rf"|^/etc/[^/]*{name}", re.IGNORECASE)
+    settings = sorted({path for line in lines for path in re.findall(r'"([^"]*)"', line)
+                       if own.search(path)})
+    assert not settings, f"looked for settings of its own: {settings}"
