@@ -6,6 +6,7 @@ the program's command line where it is not that build's."""
 import pytest
 
 from fixtures.accessibility import accessibility_bus  # noqa: F401
+from fixtures.beeps import beeps  # noqa: F401
 from fixtures.pipewire import PipeWire
 from fixtures.program import program  # noqa: F401
 from fixtures.pulseaudio import PulseAudio

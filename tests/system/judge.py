@@ -96,3 +96,22 @@ def onsets(recording, threshold=0.05, gap_seconds=0.02):
         else:
             quiet += 1
     return count
+
+
+def sound_peaks(recording, gap_seconds=0.05):
+    """The peak (0 to 1) of every run of sound in a recording, runs parted by GAP_SECONDS of
+    silence: one per short sound played apart from the others."""
+    gap = int(gap_seconds * recording.rate)
+    peaks = []
+    quiet = gap
+    data = recording.samples()
+    for index in range(0, len(data) - 1, 2):
+        level = max(abs(data[index]), abs(data[index + 1]))
+        if level > AUDIBLE * 32768:
+            if quiet >= gap:
+                peaks.append(0)
+            peaks[-1] = max(peaks[-1], level)
+            quiet = 0
+        else:
+            quiet += 1
+    return [peak / 32768 for peak in peaks]
