@@ -1,6 +1,8 @@
 #include "platform/sound/canberra/DesktopSoundSettings.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,29 @@ TEST(ReadXSettings, RefusesTruncatedDataAtEveryLength) {
         EXPECT_FALSE(Sound::ReadXSettings({data.data(), length}, settings)) << length;
         EXPECT_EQ(settings, Sound::NamedSoundSettings{});
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> Published(const std::string& name) {
+    std::ifstream file(std::string(QUORVANE_XSETTINGS_SAMPLES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// What xsettingsd itself published on an X display, as the fuzzer's seeds keep it.
+TEST(ReadXSettings, ReadsWhatARealManagerPublished) {
+    const auto gnomeLike = Published("xsettingsd-gnome-like");
+    const auto soundOff = Published("xsettingsd-sound-off");
+    ASSERT_FALSE(gnomeLike.empty());
+    ASSERT_FALSE(soundOff.empty());
+    Sound::NamedSoundSettings settings;
+    ASSERT_TRUE(Sound::ReadXSettings(gnomeLike, settings));
+    EXPECT_EQ(settings, (Sound::NamedSoundSettings{"freedesktop", true}));
+    settings = {};
+    ASSERT_TRUE(Sound::ReadXSettings(soundOff, settings));
+    EXPECT_EQ(settings, (Sound::NamedSoundSettings{"ocean", false}));
 }
 
 } // namespace
