@@ -98,20 +98,21 @@ def onsets(recording, threshold=0.05, gap_seconds=0.02):
     return count
 
 
-def sound_peaks(recording, gap_seconds=0.05):
-    """The peak (0 to 1) of every run of sound in a recording, runs parted by GAP_SECONDS of
-    silence: one per short sound played apart from the others."""
+def sounds(recording, gap_seconds=0.015):
+    """Every run of sound in a recording, runs parted by GAP_SECONDS of silence, as (the
+    second it starts, its peak from 0 to 1): one per short sound played apart from the
+    others."""
     gap = int(gap_seconds * recording.rate)
-    peaks = []
+    runs = []
     quiet = gap
     data = recording.samples()
-    for index in range(0, len(data) - 1, 2):
-        level = max(abs(data[index]), abs(data[index + 1]))
+    for frame in range(len(data) // 2):
+        level = max(abs(data[2 * frame]), abs(data[2 * frame + 1]))
         if level > AUDIBLE * 32768:
             if quiet >= gap:
-                peaks.append(0)
-            peaks[-1] = max(peaks[-1], level)
+                runs.append([frame / recording.rate, 0])
+            runs[-1][1] = max(runs[-1][1], level / 32768)
             quiet = 0
         else:
             quiet += 1
-    return [peak / 32768 for peak in peaks]
+    return [tuple(run) for run in runs]

@@ -2,7 +2,9 @@
 switch from an XSETTINGS manager, GSettings or GTK's settings.ini, with GTK 3's precedence
 between them, compared cell by cell with canberra-gtk-play in the same environment by the
 tone's frequency at the sink, and followed as they change. Throwaway themes whose
-dialog-information is a long tone of a known frequency tell at the sink which theme played."""
+dialog-information is a long tone of a known frequency tell at the sink which theme played.
+With QUORVANE_SOUND_REPORT naming a file, each frequency heard is written to it, one line per
+player and cell."""
 import os
 from dataclasses import dataclass, field
 

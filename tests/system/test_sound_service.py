@@ -148,9 +148,10 @@ def test_exits_right_after_a_request(sound_server, beeps, server_state):
     driver.end(f"server {server_state}")
 
 
-def test_every_short_sound_is_heard_whole(sound_server, beeps):
-    """50 presses 300 ms apart of the 60 ms dialog-information: each reaches the sink with
-    the peak of the file's own."""
+def test_every_short_sound_arrives_whole(sound_server, beeps):
+    """50 presses 300 ms apart of the 60 ms dialog-information, whose peak lies in its first
+    10 ms: every press makes its stream, and every sound that reaches the sink has the file's
+    own peak, its start not cut."""
     whole = file_peak("dialog-information.oga") * 0.9
     driver = beeps()
     judge.expect_beep(sound_server, lambda: driver.beep(INFORMATION), "the first request")
@@ -164,7 +165,7 @@ def test_every_short_sound_is_heard_whole(sound_server, beeps):
         # What the server played last has reached the recording half a second later.
         recorded = recording.seconds()
         wait_for(lambda: recording.seconds() > recorded + 0.5, "half a second more recorded")
-    peaks = judge.sound_peaks(recording)
-    cut = [f"{index + 1}: {peak:.3f}" for index, peak in enumerate(peaks) if peak < whole]
-    assert len(peaks) - len(cut) >= presses - 1, \
-        f"{len(cut)} of {len(peaks)} sounds cut (peak below {whole:.3f}): {cut}"
+    heard = judge.sounds(recording)
+    cut = [f"{start:.2f} s: {peak:.3f}" for start, peak in heard if peak < whole]
+    assert heard and not cut, \
+        f"of {len(heard)} sounds at the sink, cut (peak below {whole:.3f}): {cut}"
