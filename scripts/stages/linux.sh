@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# The Linux build and its tests: catalogue, sound service, window behaviour, end to end.
+# The Linux build and its tests: catalogue, sound service and window behaviour in CTest, and the
+# system tests of the real program against real servers in pytest. Both run whatever the other
+# gives; the stage fails if either does.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset linux >/dev/null
 cmake --build --preset linux
-ctest --preset linux
+status=0
+ctest --preset linux || status=$?
+QUORVANE_BUILD_DIR=build/linux /usr/bin/python3 -m pytest tests/system || status=$?
+exit "$status"

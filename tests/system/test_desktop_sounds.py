@@ -153,10 +153,12 @@ def test_plays_what_canberra_gtk_play_plays(sound_server, beeps, themes, request
     driver.beep(INFORMATION)
     # A request older than the service keeps one can no longer be heard.
     driver.wait_until_stale()
+    sound_server.sync()
     assert sound_server.record.count() == before, f"{ours}: a sound played with sounds off"
     report(ours, "silent")
     # canberra-gtk-play ends at once when event sounds are off.
     canberra_gtk_play()
+    sound_server.sync()
     assert sound_server.record.count() == before, f"{theirs}: a sound played with sounds off"
     report(theirs, "silent")
 
@@ -179,6 +181,7 @@ def test_follows_a_change_while_it_runs(sound_server, beeps, themes, x_server, x
     before = sound_server.record.count()
     driver.beep(INFORMATION)
     driver.wait_until_stale()
+    sound_server.sync()
     assert sound_server.record.count() == before, f"{source}: a sound played with sounds off"
     choose("quorvane-low")
     expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} on again", LOW)

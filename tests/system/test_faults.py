@@ -10,7 +10,7 @@ import pytest
 import judge
 from fixtures.build import SOURCE, sanitized
 from fixtures.driver import X11Window
-from fixtures.support import need, run, wait_for
+from fixtures.support import missing, need, run, wait_for
 
 # How long the program keeps a request it could not yet play.
 STALE_AFTER = 2.0
@@ -114,6 +114,8 @@ def test_no_server_at_start(driven, sound_server):
     sound_server.start()
     started_with = sound_server.record.count()
     app.expect_heard("first press with the server up")
+    sound_server.record.wait_until_nothing_plays()
+    sound_server.sync()
     assert sound_server.record.count() == started_with + 1, \
         "a press made while there was no server played once it came"
     app.close_and_expect_exit_0("after the server came")
@@ -196,7 +198,7 @@ def allowed_writes(session):
 def test_writes_nothing_and_reads_no_settings(driven, session, monkeypatch):
     need("strace", "strace")
     if run(["strace", "-o", "/dev/null", "true"]).returncode != 0:
-        pytest.skip("strace may not trace here")
+        missing("strace may not trace here (ptrace is not permitted)")
     # LeakSanitizer cannot work in a traced process; the sanitizer run checks leaks elsewhere.
     add_option(monkeypatch, "ASAN_OPTIONS", "detect_leaks=0")
     trace = session.path("trace.txt")

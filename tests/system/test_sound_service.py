@@ -66,6 +66,7 @@ def test_every_request_plays_and_replaces_the_sound_still_playing(sound_server, 
     driver.paced(WARNING, presses, 0.1)
     sound_server.record.wait_for_count(before + presses)
     sound_server.record.wait_until_nothing_plays()
+    sound_server.sync()
     assert sound_server.record.count() == before + presses
     # The one replaced may linger for a moment beside its successor, no more.
     assert sound_server.record.most_at_once() <= 2
@@ -80,6 +81,7 @@ def test_silent_without_a_server_and_heard_once_it_is_back(sound_server, beeps):
     before = sound_server.record.count()
     judge.expect_beep(sound_server, lambda: driver.beep(WARNING), "the first request back")
     sound_server.record.wait_until_nothing_plays()
+    sound_server.sync()
     # Requests are handled in order: what was asked without a server is done with once the
     # last one is heard, and none of it was played late.
     assert sound_server.record.count() == before + 1
@@ -111,15 +113,10 @@ def test_nothing_queued_during_a_hang_is_heard_after_it(sound_server, beeps):
     driver.beep(WARNING)
     driver.paced(ERROR, 50, 0.01)
     driver.wait_until_stale()
-    # PipeWire's recorder records past the hung pipewire-pulse, so it hears the moment it
-    # wakes; PulseAudio's can only connect once the server answers again.
-    records_while_hung = sound_server.name == "pipewire"
-    if records_while_hung:
-        after_the_hang = sound_server.recording(latency_ms=200)
+    # The recorder reaches the sink through the server, so it can start once that answers.
     sound_server.resume()
     wait_for(sound_server.answers, "the sound server came back")
-    if not records_while_hung:
-        after_the_hang = sound_server.recording(latency_ms=200)
+    after_the_hang = sound_server.recording(latency_ms=200)
     with after_the_hang:
         # Requests are handled in order: once this one is heard, the backlog is done with.
         judge.expect_beep(sound_server, lambda: driver.beep(INFORMATION), "after the hang")

@@ -4,7 +4,9 @@ reads its list and button, selects a row through the list's Table interface and 
 button through its action, as assistive technology does. Prints what it checked; exits 1 with
 the reason at the first thing that is not as a screen reader needs it.
 
-    atspi-client.py PID
+    atspi_client.py PID
+
+It runs as a process of its own, so that it joins the case's session bus.
 """
 import sys
 import time
