@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The value-text fuzzer: a clang build of its own, run for a bounded time from the committed
-# corpus and checked against a plain second decoder, then the committed inputs replayed.
+# The fuzzers of the value text, the XSETTINGS reader and the settings.ini reader: a clang build
+# of their own, each run for a bounded time from its committed corpus, the committed inputs
+# replayed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset fuzz >/dev/null

@@ -1,6 +1,8 @@
 #include "platform/sound/canberra/DesktopSoundSettings.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,19 +80,18 @@ TEST(ReadXSettings, FindsTheSoundSettingsAmongOthersInEitherByteOrder) {
                               .String("Net/SoundThemeName", "ocean")
                               .Integer("Xft/DPI", 98304)
                               .Bytes();
-        Sound::DesktopSoundSettings settings;
+        Sound::NamedSoundSettings settings;
         ASSERT_TRUE(Sound::ReadXSettings(data, settings)) << "big endian " << bigEndian;
         EXPECT_EQ(settings.themeName, "ocean");
-        EXPECT_FALSE(settings.eventSounds);
+        EXPECT_EQ(settings.eventSounds, false);
     }
 }
 
-TEST(ReadXSettings, LeavesWhatTheManagerDoesNotNameAtItsDefault) {
+TEST(ReadXSettings, LeavesWhatTheManagerDoesNotNameUnnamed) {
     const auto data = XSettingsData(false).String("Net/SoundThemeName", "").Bytes();
-    Sound::DesktopSoundSettings settings;
+    Sound::NamedSoundSettings settings;
     ASSERT_TRUE(Sound::ReadXSettings(data, settings));
-    EXPECT_EQ(settings.themeName, "freedesktop");
-    EXPECT_TRUE(settings.eventSounds);
+    EXPECT_EQ(settings, Sound::NamedSoundSettings{});
 }
 
 TEST(ReadXSettings, RefusesTruncatedDataAtEveryLength) {
@@ -99,11 +100,33 @@ TEST(ReadXSettings, RefusesTruncatedDataAtEveryLength) {
                           .String("Net/SoundThemeName", "ocean")
                           .Bytes();
     for (std::size_t length = 0; length < data.size(); ++length) {
-        Sound::DesktopSoundSettings settings;
+        Sound::NamedSoundSettings settings;
         EXPECT_FALSE(Sound::ReadXSettings({data.data(), length}, settings)) << length;
-        EXPECT_EQ(settings.themeName, "freedesktop");
-        EXPECT_TRUE(settings.eventSounds);
+        EXPECT_EQ(settings, Sound::NamedSoundSettings{});
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> Published(const std::string& name) {
+    std::ifstream file(std::string(QUORVANE_XSETTINGS_SAMPLES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// What xsettingsd itself published on an X display, as the fuzzer's seeds keep it.
+TEST(ReadXSettings, ReadsWhatARealManagerPublished) {
+    const auto gnomeLike = Published("xsettingsd-gnome-like");
+    const auto soundOff = Published("xsettingsd-sound-off");
+    ASSERT_FALSE(gnomeLike.empty());
+    ASSERT_FALSE(soundOff.empty());
+    Sound::NamedSoundSettings settings;
+    ASSERT_TRUE(Sound::ReadXSettings(gnomeLike, settings));
+    EXPECT_EQ(settings, (Sound::NamedSoundSettings{"freedesktop", true}));
+    settings = {};
+    ASSERT_TRUE(Sound::ReadXSettings(soundOff, settings));
+    EXPECT_EQ(settings, (Sound::NamedSoundSettings{"ocean", false}));
 }
 
 } // namespace

@@ -13,6 +13,7 @@ import pytest
 sys.dont_write_bytecode = True
 
 from fixtures.accessibility import accessibility_bus  # noqa: F401
+from fixtures.beeps import beeps  # noqa: F401
 from fixtures.pipewire import PipeWire
 from fixtures.program import program  # noqa: F401
 from fixtures.pulseaudio import PulseAudio

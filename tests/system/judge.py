@@ -96,3 +96,23 @@ def onsets(recording, threshold=0.05, gap_seconds=0.02):
         else:
             quiet += 1
     return count
+
+
+def sounds(recording, gap_seconds=0.015):
+    """Every run of sound in a recording, runs parted by GAP_SECONDS of silence, as (the
+    second it starts, its peak from 0 to 1): one per short sound played apart from the
+    others."""
+    gap = int(gap_seconds * recording.rate)
+    runs = []
+    quiet = gap
+    data = recording.samples()
+    for frame in range(len(data) // 2):
+        level = max(abs(data[2 * frame]), abs(data[2 * frame + 1]))
+        if level > AUDIBLE * 32768:
+            if quiet >= gap:
+                runs.append([frame / recording.rate, 0])
+            runs[-1][1] = max(runs[-1][1], level / 32768)
+            quiet = 0
+        else:
+            quiet += 1
+    return [tuple(run) for run in runs]

@@ -2,28 +2,23 @@
 // maps the library, its decoders and the sound server's client library.
 #pragma once
 
-#include <cstdint>
-
-struct ca_context;
-struct ca_proplist;
+#include <canberra.h>
 
 namespace Sound {
 
 struct CanberraLibrary {
-    int (*ContextCreate)(ca_context**);
-    int (*ContextDestroy)(ca_context*);
-    int (*ContextOpen)(ca_context*);
-    int (*ContextChangeProps)(ca_context*, ...);
-    int (*ContextPlayFull)(ca_context*, std::uint32_t, ca_proplist*,
-                           void (*)(ca_context*, std::uint32_t, int, void*), void*);
-    int (*ContextCancel)(ca_context*, std::uint32_t);
-    int (*ProplistCreate)(ca_proplist**);
-    int (*ProplistDestroy)(ca_proplist*);
-    int (*ProplistSets)(ca_proplist*, const char*, const char*);
+    decltype(&ca_context_create) ContextCreate;
+    decltype(&ca_context_destroy) ContextDestroy;
+    decltype(&ca_context_open) ContextOpen;
+    decltype(&ca_context_change_props) ContextChangeProps;
+    decltype(&ca_context_play_full) ContextPlayFull;
+    decltype(&ca_context_cancel) ContextCancel;
+    decltype(&ca_proplist_create) ProplistCreate;
+    decltype(&ca_proplist_destroy) ProplistDestroy;
+    decltype(&ca_proplist_sets) ProplistSets;
 };
 
-// The library, loaded by the first call; null when it is not installed. Never unloaded: the
-// library's own threads may still be running when the process ends.
+// The library, loaded by the first call; null when it is not installed.
 const CanberraLibrary* LoadCanberra();
 
 } // namespace Sound

@@ -20,15 +20,10 @@ CanberraPlayer::~CanberraPlayer() {
 
 bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
                           std::chrono::steady_clock::time_point playUntil) {
-    // Armed before connecting too: a server that hangs may do so while it is being connected to.
-    breaker_.Arm(playUntil);
-    const bool played = Start(beepType, themeName, playUntil);
-    breaker_.Disarm();
-    return played;
-}
-
-bool CanberraPlayer::Start(std::uint32_t beepType, const std::string& themeName,
-                           std::chrono::steady_clock::time_point playUntil) {
+    // Reading the desktop's settings may itself have taken the request past its time.
+    if (std::chrono::steady_clock::now() > playUntil) {
+        return false;
+    }
     // No server now says nothing about the next request: connect again each time.
     const bool reused = context_ != nullptr;
     if (!reused && !Connect()) {
@@ -42,7 +37,8 @@ bool CanberraPlayer::Start(std::uint32_t beepType, const std::string& themeName,
         result = PlayEvents(beepType, themeName);
     }
     if (result == PlayResult::Played && std::chrono::steady_clock::now() > playUntil) {
-        // The call waited for a server that hung: the press is too old to answer now.
+        // The call waited for a server that hung: the press is too old to answer now. What the
+        // server already took of it may be heard until the cancel reaches it.
         canberra_->ContextCancel(context_, OurSound);
         return false;
     }
@@ -98,9 +94,7 @@ bool CanberraPlayer::Connect() {
                                       CA_PROP_APPLICATION_ICON_NAME, program.desktopId.c_str(),
                                       nullptr);
     }
-    breaker_.BeginConnect();
     const bool opened = canberra_->ContextOpen(context_) == CA_SUCCESS;
-    breaker_.EndConnect(opened);
     if (!opened) {
         Disconnect();
     }
@@ -109,7 +103,6 @@ bool CanberraPlayer::Connect() {
 
 void CanberraPlayer::Disconnect() {
     if (context_ != nullptr) {
-        breaker_.Forget();
         canberra_->ContextDestroy(context_);
         context_ = nullptr;
     }

@@ -1,8 +1,6 @@
 // Plays beep types through one libcanberra context, rebuilding it when the server goes away.
 #pragma once
 
-#include "HungServerBreaker.h"
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -25,18 +23,15 @@ public:
     // Stops the sound of ours still playing and starts the beep type's sound from the given
     // theme (the default theme filling in what it lacks), without waiting for it to end: as
     // with the system this stands in for, a new request replaces the one still playing, so
-    // every request is heard and at most one stream is ours. A sound whose start returns
-    // after playUntil (a server that hung and woke) is not heard: its connection is broken at
-    // that time, and a call that returns late all the same is cancelled. Returns whether
-    // a sound started and is still meant to play.
+    // every request is heard and at most one stream is ours. Nothing starts after playUntil;
+    // a start that returns after it (a server that hung and woke) is cancelled at once.
+    // Returns whether a sound started and is still meant to play.
     bool Play(std::uint32_t beepType, const std::string& themeName,
               std::chrono::steady_clock::time_point playUntil);
 
 private:
     enum class PlayResult { Played, Silent, ContextLost };
 
-    bool Start(std::uint32_t beepType, const std::string& themeName,
-               std::chrono::steady_clock::time_point playUntil);
     PlayResult PlayEvents(std::uint32_t beepType, const std::string& themeName);
     int StartSound(const char* eventId, const std::string& themeName);
     bool Connect();
@@ -44,7 +39,6 @@ private:
 
     const CanberraLibrary* canberra_ = nullptr;
     ca_context* context_ = nullptr;
-    HungServerBreaker breaker_;
 };
 
 } // namespace Sound

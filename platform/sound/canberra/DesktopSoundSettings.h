@@ -15,9 +15,18 @@ struct DesktopSoundSettings {
     bool eventSounds = true;
 };
 
+// What one source of the settings names; a setting it leaves out is for another source, or the
+// default, to give.
+struct NamedSoundSettings {
+    std::optional<std::string> themeName;
+    std::optional<bool> eventSounds;
+
+    bool operator==(const NamedSoundSettings&) const = default;
+};
+
 // Reads the settings that an XSETTINGS manager publishes (the contents of its
 // _XSETTINGS_SETTINGS property) into settings, leaving what it does not name as it is. Returns
 // false, leaving settings untouched, when the data is malformed.
-bool ReadXSettings(std::span<const std::uint8_t> data, DesktopSoundSettings& settings);
+bool ReadXSettings(std::span<const std::uint8_t> data, NamedSoundSettings& settings);
 
 } // namespace Sound

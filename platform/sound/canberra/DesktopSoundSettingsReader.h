@@ -7,10 +7,11 @@
 
 namespace Sound {
 
-// The XSETTINGS manager's settings on an X display that has one (as toolkits read them on
-// X11), else GSettings' org.gnome.desktop.sound where that schema is installed (Wayland
-// sessions), else the defaults. Each Read sees the settings as they are now. Only the sound
-// worker reads, so the X connection and GIO are loaded on its first request, not at start.
+// The settings a GTK 3 program in the same environment would use: on X11 the XSETTINGS
+// manager's, GTK's settings.ini files filling in what it does not name; on Wayland GSettings'
+// org.gnome.desktop.sound where that schema is installed, else the settings.ini files. Each
+// Read sees the settings as they are now. Only the sound worker reads, so the X connection and
+// GIO are made and loaded on its first request, not at start.
 class DesktopSoundSettingsReader {
 public:
     DesktopSoundSettings Read();

@@ -1,11 +1,11 @@
 #include "GSettingsSource.h"
 
 #include "LoadedLibrary.h"
+#include "platform/session/SessionBus.h"
 
 #include <cstdlib>
 #include <gio/gio.h>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace Sound {
 namespace {
@@ -27,46 +27,28 @@ struct Gio {
 };
 
 const Gio* LoadGio() {
-    static const Gio* const loaded = []() -> const Gio* {
-        static Gio gio{};
-        void* library = LoadLibrary("libgio-2.0.so.0");
-        const bool resolved =
-            library != nullptr &&
-            Resolve(library, "g_settings_schema_source_get_default", gio.DefaultSchemaSource) &&
-            Resolve(library, "g_settings_schema_source_lookup", gio.LookupSchema) &&
-            Resolve(library, "g_settings_schema_has_key", gio.SchemaHasKey) &&
-            Resolve(library, "g_settings_new_full", gio.NewSettings) &&
-            Resolve(library, "g_settings_get_string", gio.GetString) &&
-            Resolve(library, "g_settings_get_boolean", gio.GetBoolean) &&
-            Resolve(library, "g_free", gio.Free) &&
-            Resolve(library, "g_main_context_new", gio.NewMainContext) &&
-            Resolve(library, "g_main_context_push_thread_default", gio.PushThreadDefault) &&
-            Resolve(library, "g_main_context_iteration", gio.Iterate);
-        return resolved ? &gio : nullptr;
-    }();
-    return loaded;
+    return LoadLibraryTable<Gio>("libgio-2.0.so.0", [](const LibrarySymbols& symbol, Gio& gio) {
+        return symbol("g_settings_schema_source_get_default", gio.DefaultSchemaSource) &&
+               symbol("g_settings_schema_source_lookup", gio.LookupSchema) &&
+               symbol("g_settings_schema_has_key", gio.SchemaHasKey) &&
+               symbol("g_settings_new_full", gio.NewSettings) &&
+               symbol("g_settings_get_string", gio.GetString) &&
+               symbol("g_settings_get_boolean", gio.GetBoolean) && symbol("g_free", gio.Free) &&
+               symbol("g_main_context_new", gio.NewMainContext) &&
+               symbol("g_main_context_push_thread_default", gio.PushThreadDefault) &&
+               symbol("g_main_context_iteration", gio.Iterate);
+    });
 }
 
 // GSettings' usual backend reaches the settings daemon over the session bus, and without a bus
 // GIO would launch one (dbus-launch) that outlives the program. Read only where no bus would be
-// started: a bus already running, or a backend named that needs none.
+// started: a bus running, or a backend named that needs none.
 bool ReadableWithoutStartingABus() {
     const char* backend = std::getenv("GSETTINGS_BACKEND");
     if (backend != nullptr && *backend != '\0' && std::string_view(backend) != "dconf") {
         return true;
     }
-    // "disabled:" is what the Qt widget backend sets where there is no bus, so that nothing
-    // launches one: it names no bus either.
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0') {
-        const std::string_view named(address);
-        return !named.starts_with("autolaunch:") && !named.starts_with("disabled:");
-    }
-    // Where the address is not given, the library looks for the bus at this path first.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    return runtime != nullptr && *runtime != '\0' &&
-           stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode);
+    return SessionBus::Running();
 }
 
 } // namespace

@@ -54,7 +54,7 @@ enum SettingType : std::uint32_t { Integer = 0, String = 1, Color = 2 };
 
 } // namespace
 
-bool ReadXSettings(std::span<const std::uint8_t> data, DesktopSoundSettings& settings) {
+bool ReadXSettings(std::span<const std::uint8_t> data, NamedSoundSettings& settings) {
     if (data.empty()) {
         return false;
     }
@@ -63,7 +63,7 @@ bool ReadXSettings(std::span<const std::uint8_t> data, DesktopSoundSettings& set
     if (!reader.Skip(4 + 4) || !reader.Number(4, count)) {
         return false;
     }
-    DesktopSoundSettings found = settings;
+    NamedSoundSettings found = settings;
     for (std::uint32_t setting = 0; setting < count; ++setting) {
         std::uint32_t type = 0;
         std::uint32_t nameLength = 0;
@@ -90,7 +90,7 @@ bool ReadXSettings(std::span<const std::uint8_t> data, DesktopSoundSettings& set
                 return false;
             }
             if (name == "Net/SoundThemeName" && !value.empty()) {
-                found.themeName = value;
+                found.themeName = std::string(value);
             }
             break;
         }

@@ -16,9 +16,9 @@ public:
     ~XSettingsSource();
 
     // The event-sound settings as the manager publishes them now; nothing without an X
-    // display or without a manager on it. The first call loads the X client library and
-    // connects; a connection the server broke is made again on the next call.
-    std::optional<DesktopSoundSettings> Read();
+    // display or without a manager on it. The first call connects; a connection the server broke is
+    // made again on the next call.
+    std::optional<NamedSoundSettings> Read();
 
 private:
     struct Connection;

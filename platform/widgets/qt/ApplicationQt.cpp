@@ -1,4 +1,5 @@
 #include "ControlQt.h"
+#include "platform/session/SessionBus.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -66,7 +67,9 @@ void TApplication::Initialize(const TProgramIdentity& identity) {
     impl_->programName = LowerCase(identity.Name);
     impl_->argv = {impl_->programName.data(), nullptr};
     QGuiApplication::setDesktopFileName(QtBackend::FromUtf8(identity.DesktopId));
-    QtBackend::KeepFromLaunchingASessionBus();
+    // The toolkit's D-Bus library (and GLib's, in the libraries it loads) would otherwise ask
+    // dbus-launch for a bus where none runs.
+    SessionBus::KeepFromLaunchingOne();
     impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
     QGuiApplication::setApplicationName(QtBackend::FromUtf8(identity.Name));
     QGuiApplication::setWindowIcon(ProgramIcon());

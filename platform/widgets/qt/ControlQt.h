@@ -40,10 +40,6 @@ inline QString FromUtf8(std::string_view text) {
 // the system's substitute; the button then makes room for its caption.
 QFont DefinitionFont(const TFontDefinition& definition);
 
-// Sees to it that no library of the toolkit's starts a session bus where there is none; called
-// before the toolkit starts.
-void KeepFromLaunchingASessionBus();
-
 // The form's side of anchoring and tab order, for the controls placed on it.
 void PlaceOnForm(TForm& form, QWidget& control, const QRect& designed, TAnchors anchors,
                  int tabOrder);

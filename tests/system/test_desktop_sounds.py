@@ -1,0 +1,187 @@
+"""The sound service plays what the desktop's GTK programs play: the theme and event-sound
+switch from an XSETTINGS manager, GSettings or GTK's settings.ini, with GTK 3's precedence
+between them, compared cell by cell with canberra-gtk-play in the same environment by the
+tone's frequency at the sink, and followed as they change. Throwaway themes whose
+dialog-information is a long tone of a known frequency tell at the sink which theme played.
+With QUORVANE_SOUND_REPORT naming a file, each frequency heard is written to it, one line per
+player and cell."""
+import os
+from dataclasses import dataclass, field
+
+import pytest
+
+import judge
+from fixtures.support import need, run, wait_for
+
+LOW, HIGH = 440, 1760
+THEMES = {"quorvane-low": LOW, "quorvane-high": HIGH}
+INFORMATION = "40"
+REPORT = os.environ.get("QUORVANE_SOUND_REPORT")
+
+
+@pytest.fixture
+def themes(session, monkeypatch):
+    """The two tone themes first in XDG_DATA_DIRS, the system's data after them. `hide_schemas`
+    leaves the system's sounds but not its GSettings schemas, as a desktop without GNOME's."""
+    need("sox", "sox")
+    data = session.path("data")
+    for name, frequency in THEMES.items():
+        folder = os.path.join(data, "sounds", name, "stereo")
+        os.makedirs(folder)
+        with open(os.path.join(data, "sounds", name, "index.theme"), "w") as index:
+            index.write(f"[Sound Theme]\nName={name}\nInherits=freedesktop\n"
+                        "Directories=stereo\n\n[stereo]\nOutputProfile=stereo\n")
+        run(["sox", "-n", "-r", "44100", "-c", "2", "-t", "ogg",
+             os.path.join(folder, "dialog-information.oga"), "synth", "1.5", "sine",
+             str(frequency), "vol", "0.5"], check=True)
+    monkeypatch.setenv("XDG_DATA_DIRS", f"{data}:/usr/local/share:/usr/share")
+
+    class Themes:
+        @staticmethod
+        def hide_schemas():
+            system = session.path("system-data")
+            os.makedirs(system)
+            os.symlink("/usr/share/sounds", os.path.join(system, "sounds"))
+            monkeypatch.setenv("XDG_DATA_DIRS", f"{data}:{system}")
+
+    return Themes()
+
+
+@dataclass
+class Cell:
+    name: str
+    display: str  # x11 or wayland
+    expected: int = None  # the tone heard, or None for silence
+    manager: dict = None  # what an XSETTINGS manager publishes
+    gsettings: tuple = None  # (theme, event sounds) in org.gnome.desktop.sound
+    user: dict = None  # the user's settings.ini
+    system: dict = None  # settings.ini in a folder of XDG_CONFIG_DIRS
+    schema: bool = True  # whether org.gnome.desktop.sound is installed
+    id: str = field(init=False)
+
+    def __post_init__(self):
+        self.id = f"{self.display}-{self.name}"
+
+
+def ini(theme=None, on=None):
+    settings = {}
+    if theme is not None:
+        settings["gtk_sound_theme_name"] = theme
+    if on is not None:
+        settings["gtk_enable_event_sounds"] = on
+    return settings
+
+
+def manager(theme=None, on=None):
+    settings = {}
+    if theme is not None:
+        settings["Net/SoundThemeName"] = theme
+    if on is not None:
+        settings["Net/EnableEventSounds"] = on
+    return settings
+
+
+CELLS = [
+    Cell("manager-wins-over-the-file", "x11", HIGH, manager=manager("quorvane-high", True),
+         user=ini("quorvane-low", True)),
+    Cell("file-fills-in-what-the-manager-leaves-out", "x11", LOW, manager=manager(on=True),
+         user=ini("quorvane-low")),
+    Cell("managers-switch-off-wins", "x11", None, manager=manager("quorvane-high", False),
+         user=ini("quorvane-low", True)),
+    Cell("no-manager-the-file", "x11", LOW, user=ini("quorvane-low")),
+    Cell("no-manager-the-files-switch-off", "x11", None, user=ini("quorvane-low", False)),
+    Cell("gsettings-not-asked", "x11", LOW, gsettings=("quorvane-high", True),
+         user=ini("quorvane-low")),
+    Cell("system-file-fills-in-the-users", "x11", LOW, user=ini(on=True),
+         system=ini("quorvane-low", False)),
+    Cell("gsettings-wins-over-the-file", "wayland", HIGH, gsettings=("quorvane-high", True),
+         user=ini("quorvane-low", True)),
+    Cell("gsettings-switch-off-wins", "wayland", None, gsettings=("quorvane-high", False),
+         user=ini("quorvane-low", True)),
+    Cell("no-schema-the-file", "wayland", LOW, schema=False, user=ini("quorvane-low")),
+    Cell("no-schema-the-files-switch-off", "wayland", None, schema=False,
+         user=ini("quorvane-low", False)),
+    Cell("no-schema-the-system-file", "wayland", HIGH, schema=False,
+         system=ini("quorvane-high")),
+]
+
+
+def set_up(cell, request, themes):
+    """The cell's display and its settings in their places."""
+    need("canberra-gtk-play", "gnome-session-canberra")
+    request.getfixturevalue("x_server" if cell.display == "x11" else "sway")
+    if not cell.schema:
+        themes.hide_schemas()
+    if cell.manager is not None:
+        request.getfixturevalue("xsettings").publish(**cell.manager)
+    if cell.gsettings is not None:
+        request.getfixturevalue("gsettings").sound(*cell.gsettings)
+    files = request.getfixturevalue("gtk_settings")
+    if cell.user is not None:
+        files.write("user", **cell.user)
+    if cell.system is not None:
+        files.write("system", **cell.system)
+
+
+def report(what, heard):
+    if REPORT:
+        with open(REPORT, "a") as out:
+            out.write(f"{what}\t{heard}\n")
+
+
+def expect_tone(sound_server, action, what, tone):
+    beep = judge.expect_beep(sound_server, action, what, tone=tone)
+    sound_server.record.wait_until_nothing_plays()
+    report(what, f"{judge.frequency(beep.recording):.0f} Hz")
+
+
+def canberra_gtk_play():
+    return run(["canberra-gtk-play", "-i", "dialog-information"])
+
+
+@pytest.mark.parametrize("cell", CELLS, ids=[cell.id for cell in CELLS])
+def test_plays_what_canberra_gtk_play_plays(sound_server, beeps, themes, request, cell):
+    set_up(cell, request, themes)
+    driver = beeps()
+    ours = f"{cell.id} [{sound_server.name}] Quorvane"
+    theirs = f"{cell.id} [{sound_server.name}] canberra-gtk-play"
+    if cell.expected is not None:
+        expect_tone(sound_server, lambda: driver.beep(INFORMATION), ours, cell.expected)
+        expect_tone(sound_server, lambda: canberra_gtk_play(), theirs, cell.expected)
+        return
+    before = sound_server.record.count()
+    driver.beep(INFORMATION)
+    # A request older than the service keeps one can no longer be heard.
+    driver.wait_until_stale()
+    sound_server.sync()
+    assert sound_server.record.count() == before, f"{ours}: a sound played with sounds off"
+    report(ours, "silent")
+    # canberra-gtk-play ends at once when event sounds are off.
+    canberra_gtk_play()
+    sound_server.sync()
+    assert sound_server.record.count() == before, f"{theirs}: a sound played with sounds off"
+    report(theirs, "silent")
+
+
+@pytest.mark.parametrize("source", ["xsettings", "settings.ini"])
+def test_follows_a_change_while_it_runs(sound_server, beeps, themes, x_server, xsettings,
+                                        gtk_settings, source):
+    def choose(theme, on=True):
+        if source == "xsettings":
+            xsettings.sound(theme, on)
+        else:
+            gtk_settings.sound(theme, on)
+
+    driver = beeps()
+    choose("quorvane-low")
+    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} low", LOW)
+    choose("quorvane-high")
+    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} high", HIGH)
+    choose("quorvane-high", False)
+    before = sound_server.record.count()
+    driver.beep(INFORMATION)
+    driver.wait_until_stale()
+    sound_server.sync()
+    assert sound_server.record.count() == before, f"{source}: a sound played with sounds off"
+    choose("quorvane-low")
+    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} on again", LOW)
