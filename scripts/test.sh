@@ -11,7 +11,7 @@ cd "$top"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 failed_stages=()
-for stage in linux windows sanitizers fuzz package; do
+for stage in linux windows windows-x86 sanitizers fuzz package; do
     script="$top/scripts/stages/$stage.sh"
     echo "=== $stage"
     # A stage that cannot run fails the run: skipping it would pass while testing less.

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The 32-bit Windows build, the default Windows target, cross-compiled with mingw-w64, its tests
+# run under 32-bit Wine: the same suites as the 64-bit build's, with another Wine than the
+# machine's own. Wine runs in a minimal Debian system kept in /var/cache/quorvane/wine32, through
+# a user-mode emulator where this machine runs no 32-bit code (tests/windows/with-wine32.sh).
+# Needs root.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+cmake --preset windows-x86 -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine32.sh" >/dev/null
+cmake --build --preset windows-x86
+status=0
+tests/windows/with-wine32.sh --share build/windows-x86 ctest --preset windows-x86 || status=1
+echo "windows-x86: Quorvane.exe $(stat -c %s build/windows-x86/shell/Quorvane.exe) bytes"
+exit $status
