@@ -8,8 +8,21 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 cmake --preset windows-x86 -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine32.sh" >/dev/null
-cmake --build --preset windows-x86
+session=(tests/windows/with-wine32.sh --share build/windows-x86)
+# The kept system (made on the first run) and its template prefix get ready while the build runs.
+ready=$(mktemp)
+trap 'rm -f "$ready"' EXIT
+"${session[@]}" true >"$ready" 2>&1 &
+preparing=$!
+built=0
+cmake --build --preset windows-x86 || built=$?
+prepared=0
+wait "$preparing" || prepared=$?
+cat "$ready"
+[ "$built" -eq 0 ] || exit "$built"
+[ "$prepared" -eq 0 ] || exit "$prepared"
+
 status=0
-tests/windows/with-wine32.sh --share build/windows-x86 ctest --preset windows-x86 || status=1
+"${session[@]}" ctest --preset windows-x86 || status=1
 echo "windows-x86: Quorvane.exe $(stat -c %s build/windows-x86/shell/Quorvane.exe) bytes"
 exit $status

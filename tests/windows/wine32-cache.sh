@@ -5,16 +5,19 @@
 #                                 32-bit x86 code: taken from Debian 13's qemu-user package,
 #                                 downloaded with apt into private state folders and unpacked,
 #                                 nothing installed
-#   wine32-cache.sh CACHE root    a minimal Debian 13 system with 32-bit Wine beside 64-bit Wine
+#   wine32-cache.sh CACHE root    a minimal Debian system with 32-bit Wine beside 64-bit Wine
 #                                 (whose native wineserver serves the 32-bit processes), Wine's
-#                                 fonts and a Japanese font; the host's own Wine stays as it is
+#                                 fonts and a Japanese font; the host's own Wine stays as it is.
+#                                 Debian 13 (Wine 10), or the release QUORVANE_WINE32_SUITE names
+#                                 (bookworm: Debian 12, Wine 8), each in a folder of its own
 #
 # Either is made in a temporary folder beside its place and moved there only when complete.
 # The archive is the one the host's apt uses. Needs root; the root needs i386 programs to run
 # (natively or through the registered emulator) for the packages' scripts.
 set -euo pipefail
 cache=$1 what=$2
-suite=trixie
+emulator_suite=trixie
+suite=${QUORVANE_WINE32_SUITE:-trixie}
 root_packages=(wine32:i386 wine64:amd64 fonts-wine fonts-ipafont-gothic)
 
 fail() {
@@ -55,23 +58,23 @@ qemu)
         [ -f "$keyring" ] || keyring=/usr/share/keyrings/debian-archive-keyring.pgp
         [ -f "$keyring" ] || fail "Debian's archive keys are missing (package debian-archive-keyring)"
         mkdir -p "$work/state/lists/partial" "$work/cache/archives/partial" "$work/deb"
-        echo "deb [signed-by=$keyring] $main_uri $suite main" >"$work/sources.list"
+        echo "deb [signed-by=$keyring] $main_uri $emulator_suite main" >"$work/sources.list"
         apt=(apt-get -q -o "Dir::State=$work/state" -o "Dir::Cache=$work/cache"
             -o "Dir::Etc::SourceList=$work/sources.list" -o Dir::Etc::SourceParts=/nonexistent
             -o Dir::Etc::Preferences=/nonexistent -o Dir::Etc::PreferencesParts=/nonexistent
             -o APT::Architectures=amd64 -o APT::Sandbox::User=root -o Debug::NoLocking=1)
-        "${apt[@]}" update >"$work/apt.log" 2>&1 || fail "apt could not read $suite: $(tail -n 3 "$work/apt.log")"
+        "${apt[@]}" update >"$work/apt.log" 2>&1 || fail "apt could not read $emulator_suite: $(tail -n 3 "$work/apt.log")"
         (cd "$work/deb" && "${apt[@]}" download qemu-user) >>"$work/apt.log" 2>&1 ||
             fail "apt could not download qemu-user: $(tail -n 3 "$work/apt.log")"
         dpkg-deb -x "$work"/deb/qemu-user_*.deb "$work/unpacked"
         file -L "$work/unpacked/usr/bin/qemu-i386" | grep -q 'static' ||
-            fail "$suite's qemu-i386 is not a static program"
+            fail "$emulator_suite's qemu-i386 is not a static program"
         mv "$work/unpacked/usr/bin/qemu-i386" "$emulator"
     fi
     echo "$emulator"
     ;;
 root)
-    root=$cache/root
+    root=$cache/root-$suite
     # The system is remade when what it should hold changes.
     want="$suite ${root_packages[*]}"
     if [ ! -f "$root/etc/quorvane-wine32" ] || [ "$(cat "$root/etc/quorvane-wine32")" != "$want" ]; then

@@ -7,7 +7,7 @@
 #
 # Wine's settings (WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINEARCH) and DISPLAY pass through;
 # the X authority is the copy the session put inside. Exit status: Wine's.
-set -euo pipefail
+set -uo pipefail
 root=${QUORVANE_WINE32_ROOT:-}
 [ -n "$root" ] && [ -x "$root/usr/lib/wine/wine" ] || {
     echo "wine32: no 32-bit Wine session (run this under tests/windows/with-wine32.sh)" >&2
@@ -21,5 +21,16 @@ for name in DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES WINEARCH LANG LC_ALL T
 done
 folder=$PWD
 [ -d "$root$folder" ] || folder=/
-exec chroot "$root" /usr/bin/env -i "${environment[@]}" \
-    /bin/sh -c 'cd "$0" && exec /usr/lib/wine/wine "$@"' "$folder" "$@"
+
+# The program's output goes through files, shown once it has ended: Wine processes that it
+# starts and that outlive it (the desktop, the RPC service) inherit its output, and would hold a
+# pipe open for as long as the session lasts.
+output=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine32-output.XXXXXX")
+trap 'rm -rf "$output"' EXIT
+chroot "$root" /usr/bin/env -i "${environment[@]}" \
+    /bin/sh -c 'cd "$0" && exec /usr/lib/wine/wine "$@"' "$folder" "$@" \
+    >"$output/stdout" 2>"$output/stderr"
+status=$?
+cat "$output/stdout"
+cat "$output/stderr" >&2
+exit $status

@@ -12,7 +12,7 @@
 # systems and a fresh /tmp holding a copy of a template Wine prefix (Wine's fonts, a Japanese
 # fallback font), made once and kept with the system; the X server is a private one on the host
 # (tests/support/with-xsession.sh, without a window manager). Everything mounted, registered or
-# started is undone when this script ends, however it ends. One session at a time per cache.
+# started is undone when this script ends, however it ends. One session at a time per Debian release.
 #
 # The command runs with WINE (tests/windows/wine32.sh), QUORVANE_WINE32_ROOT, WINEPREFIX (its
 # path inside), WINEARCH, WINEDEBUG=-all, WINEDLLOVERRIDES and DISPLAY.
@@ -47,6 +47,7 @@ mounts=()
 registration=""
 mounted_binfmt=""
 command_pid=""
+keeping=""
 binfmt=/proc/sys/fs/binfmt_misc
 
 # Waits up to SECONDS for the prefix's Wine server to end; kills it when it does not.
@@ -71,7 +72,10 @@ stop_processes_in_root() {
     done
 }
 stop_session() {
+    # A second signal (the X session's own clean-up sends one) must not cut this short.
+    trap '' INT TERM HUP
     [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null && wait "$command_pid" 2>/dev/null
+    [ -n "$keeping" ] && exec 8>&-
     if [ ${#mounts[@]} -gt 0 ]; then
         # Wine's server and its helpers leave before the X server they draw on.
         wait_for_wineserver 60
@@ -92,8 +96,9 @@ trap stop_session EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-exec 9>"$cache/lock"
-flock -w 3600 9 || fail "another session has held $cache for an hour"
+suite=${QUORVANE_WINE32_SUITE:-trixie}
+exec 9>"$cache/$suite.lock"
+flock -w 3600 9 || fail "another session has held the $suite system for an hour"
 
 # A static i386 program that only exits with status 42.
 probe=$session/i386-probe
@@ -105,7 +110,9 @@ runs_i386() {
     "$probe" 2>/dev/null
     [ $? -eq 42 ]
 }
-if runs_i386; then
+# Another session's registration ends with that session, so this one then needs its own.
+other_sessions=$(ls "$binfmt" 2>/dev/null | grep -c '^quorvane-i386-')
+if [ "$other_sessions" -eq 0 ] && runs_i386; then
     echo "with-wine32: this machine runs i386 programs; no emulator"
 else
     emulator=$("$here/wine32-cache.sh" "$cache" qemu) || exit 1
@@ -188,7 +195,16 @@ fi
 export WINEPREFIX=/tmp/prefix
 cp -a "$root$template" "$root$WINEPREFIX" || fail "cannot copy the template prefix"
 
-"$@" &
+# The prefix's Wine server and system processes stay up for the whole session, as they do on a
+# desktop; otherwise every emulated program starts them again (about 10 s each time). They are
+# kept by a console program that waits for a line, which ends when the session closes its pipe.
+mkfifo "$session/keeper"
+"$WINE" cmd /c "set /p keep=" <"$session/keeper" >/dev/null 2>&1 &
+exec 8>"$session/keeper"
+keeping=yes
+
+# The command and what it starts hold no copy of the pipe's end.
+"$@" 8>&- &
 command_pid=$!
 wait "$command_pid"
 status=$?
