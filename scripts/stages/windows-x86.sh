@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-cmake --preset windows-x86 -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine32.sh" >/dev/null
 session=(tests/windows/with-wine32.sh --share build/windows-x86)
+# Without root the session says what it needs; no build first.
+[ "$(id -u)" -eq 0 ] || exec "${session[@]}" true
+cmake --preset windows-x86 -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine32.sh" >/dev/null
 # The kept system (made on the first run) and its template prefix get ready while the build runs.
 ready=$(mktemp)
 trap 'rm -f "$ready"' EXIT

@@ -12,7 +12,8 @@
 # systems and a fresh /tmp holding a copy of a template Wine prefix (Wine's fonts, a Japanese
 # fallback font), made once and kept with the system; the X server is a private one on the host
 # (tests/support/with-xsession.sh, without a window manager). Everything mounted, registered or
-# started is undone when this script ends, however it ends. One session at a time per Debian release.
+# started is undone when this script ends, however it ends. One session at a time per system.
+# QUORVANE_WINE32_SUITE=bookworm runs Debian 12's Wine 8 instead of Debian 13's Wine 10.
 #
 # The command runs with WINE (tests/windows/wine32.sh), QUORVANE_WINE32_ROOT, WINEPREFIX (its
 # path inside), WINEARCH, WINEDEBUG=-all, WINEDLLOVERRIDES and DISPLAY.
@@ -25,12 +26,15 @@ fail() {
     exit 1
 }
 
-[ "${1:-}" = --share ] && [ $# -gt 2 ] || { echo "usage: $0 --share DIR COMMAND [ARG...]" >&2; exit 2; }
-share=$(cd "$2" && pwd) || fail "no folder $2"
-shift 2
+[ "${1:-}" = --share ] && [ $# -gt 2 ] || {
+    echo "usage: $0 --share DIR COMMAND [ARG...]" >&2
+    exit 2
+}
 [ "$(id -u)" -eq 0 ] || fail "needs root: the 32-bit Windows tests run in a chroot with kernel \
 file systems of its own, and where this machine runs no 32-bit code an emulator is registered in \
 binfmt_misc for the run. Run the test command as root (CI does)."
+share=$(cd "$2" && pwd) || fail "no folder $2"
+shift 2
 
 if [ -z "${QUORVANE_WINE32_X_SESSION:-}" ]; then
     export QUORVANE_WINE32_X_SESSION=1
