@@ -15,8 +15,9 @@
 # started is undone when this script ends, however it ends. One session at a time per system.
 # QUORVANE_WINE32_SUITE=bookworm runs Debian 12's Wine 8 instead of Debian 13's Wine 10.
 #
-# The command runs with WINE (tests/windows/wine32.sh), QUORVANE_WINE32_ROOT, WINEPREFIX (its
-# path inside), WINEARCH, WINEDEBUG=-all, WINEDLLOVERRIDES and DISPLAY.
+# The command runs with WINE (tests/windows/wine32.sh, its server tests/windows/wineserver),
+# QUORVANE_WINE32_ROOT, QUORVANE_WINE32_KEEPER, WINEPREFIX (its path inside), WINEARCH,
+# WINEDEBUG=-all, WINEDLLOVERRIDES and DISPLAY.
 # Exit status: the command's; 1 when the session could not be set up.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -201,10 +202,12 @@ cp -a "$root$template" "$root$WINEPREFIX" || fail "cannot copy the template pref
 
 # The prefix's Wine server and system processes stay up for the whole session, as they do on a
 # desktop; otherwise every emulated program starts them again (about 10 s each time). They are
-# kept by a console program that waits for a line, which ends when the session closes its pipe.
-mkfifo "$session/keeper"
-"$WINE" cmd /c "set /p keep=" <"$session/keeper" >/dev/null 2>&1 &
-exec 8>"$session/keeper"
+# kept by a console program that waits for a line: it ends when the session closes its pipe, or
+# on a line from tests/windows/wineserver -w, which starts it again.
+export QUORVANE_WINE32_KEEPER=$session/keeper
+mkfifo "$QUORVANE_WINE32_KEEPER"
+"$WINE" cmd /c "set /p keep=" <"$QUORVANE_WINE32_KEEPER" >/dev/null 2>&1 &
+exec 8>"$QUORVANE_WINE32_KEEPER"
 keeping=yes
 
 # The command and what it starts hold no copy of the pipe's end.
