@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The 32-bit Windows build, the default Windows target, cross-compiled with mingw-w64, its tests
+# run under 32-bit Wine: the same suites as the 64-bit build's, with another Wine than the
+# machine's own. Wine runs in a minimal Debian system kept in /var/cache/quorvane/wine32, through
+# a user-mode emulator where this machine runs no 32-bit code (tests/windows/with-wine32.sh).
+# Needs root.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+session=(tests/windows/with-wine32.sh --share build/windows-x86)
+# Without root the session says what it needs; no build first.
+[ "$(id -u)" -eq 0 ] || exec "${session[@]}" true
+cmake --preset windows-x86 -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine32.sh" >/dev/null
+# The kept system (made on the first run) and its template prefix get ready while the build runs.
+ready=$(mktemp)
+trap 'rm -f "$ready"' EXIT
+"${session[@]}" true >"$ready" 2>&1 &
+preparing=$!
+built=0
+cmake --build --preset windows-x86 || built=$?
+prepared=0
+wait "$preparing" || prepared=$?
+cat "$ready"
+[ "$built" -eq 0 ] || exit "$built"
+[ "$prepared" -eq 0 ] || exit "$prepared"
+
+status=0
+"${session[@]}" ctest --preset windows-x86 || status=1
+echo "windows-x86: Quorvane.exe $(stat -c %s build/windows-x86/shell/Quorvane.exe) bytes"
+exit $status
