@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 import pytest
 
 import judge
-from fixtures.support import need, run, wait_for
+from fixtures.support import need, run
 
 LOW, HIGH = 440, 1760
 THEMES = {"quorvane-low": LOW, "quorvane-high": HIGH}

@@ -43,7 +43,7 @@ ROWS = [("ffffffff", "bell.oga"), ("40", "dialog-information.oga"),
 def test_each_type_plays_its_theme_sound_in_the_programs_name(sound_server, beeps, beep_type,
                                                                sound):
     driver = beeps()
-    beep = judge.expect_beep(sound_server, lambda: driver.beep(beep_type), f"type {beep_type}")
+    judge.expect_beep(sound_server, lambda: driver.beep(beep_type), f"type {beep_type}")
     sound_server.record.wait_until_nothing_plays()
     sound_server.record.wait_described()
     stream = sound_server.record.played()[-1]

@@ -8,7 +8,7 @@ import pytest
 import judge
 from fixtures.build import SOURCE
 from fixtures.driver import X11Window, pixels
-from fixtures.support import missing, need, run, wait_for
+from fixtures.support import missing, need, run
 
 
 def open_window(program, *args, **start):
