@@ -26,6 +26,9 @@ folder=$PWD
 # starts and that outlive it (the desktop, the RPC service) inherit its output, and would hold a
 # pipe open for as long as the session lasts.
 output=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine32-output.XXXXXX")
+# Nor may they hold the session's lock on the system (descriptor 9): one left behind would keep
+# the next session waiting.
+exec 9>&-
 trap 'rm -rf "$output"' EXIT
 chroot "$root" /usr/bin/env -i "${environment[@]}" \
     /bin/sh -c 'cd "$0" && exec /usr/lib/wine/wine "$@"' "$folder" "$@" \

@@ -61,9 +61,11 @@ wait_for_wineserver() {
         "WINEPREFIX=${WINEPREFIX:-/tmp/prefix}" /usr/lib/wine/wineserver64)
     timeout "$1" "${server[@]}" -w 2>/dev/null || "${server[@]}" -k 2>/dev/null
 }
+# Wine starts its system processes a while after a program starts, so one that began just before
+# the session ended can appear after a first look: look again until none is left.
 stop_processes_in_root() {
-    local signal pid pids
-    for signal in TERM KILL; do
+    local signal=TERM pid pids round
+    for round in $(seq 1 20); do
         pids=()
         for pid in /proc/[0-9]*; do
             [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && pids+=("${pid#/proc/}")
@@ -74,6 +76,7 @@ stop_processes_in_root() {
             kill -0 "${pids[@]}" 2>/dev/null || break
             sleep 0.1
         done
+        [ "$round" -lt 2 ] || signal=KILL
     done
 }
 stop_session() {
