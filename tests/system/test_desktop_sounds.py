@@ -63,22 +63,18 @@ class Cell:
         self.id = f"{self.display}-{self.name}"
 
 
-def ini(theme=None, on=None):
-    settings = {}
-    if theme is not None:
-        settings["gtk_sound_theme_name"] = theme
-    if on is not None:
-        settings["gtk_enable_event_sounds"] = on
+def sound_settings(theme_key, switch_key):
+    """A maker of one source's settings under its own key names; what is not given is unset."""
+
+    def settings(theme=None, on=None):
+        return {key: value for key, value in ((theme_key, theme), (switch_key, on))
+                if value is not None}
+
     return settings
 
 
-def manager(theme=None, on=None):
-    settings = {}
-    if theme is not None:
-        settings["Net/SoundThemeName"] = theme
-    if on is not None:
-        settings["Net/EnableEventSounds"] = on
-    return settings
+ini = sound_settings("gtk_sound_theme_name", "gtk_enable_event_sounds")
+manager = sound_settings("Net/SoundThemeName", "Net/EnableEventSounds")
 
 
 CELLS = [
