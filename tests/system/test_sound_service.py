@@ -147,8 +147,9 @@ def test_exits_right_after_a_request(sound_server, beeps, server_state):
 
 def test_every_short_sound_arrives_whole(sound_server, beeps):
     """50 presses 300 ms apart of the 60 ms dialog-information, whose peak lies in its first
-    10 ms: every press makes its stream, and every sound that reaches the sink has the file's
-    own peak, its start not cut."""
+    10 ms: every press makes its stream, all but at most one of the sounds reach the sink (a
+    press replaces a sound that a starved server has not begun), and every sound that reaches
+    it has the file's own peak, its start not cut."""
     whole = file_peak("dialog-information.oga") * 0.9
     driver = beeps()
     judge.expect_beep(sound_server, lambda: driver.beep(INFORMATION), "the first request")
@@ -164,5 +165,5 @@ def test_every_short_sound_arrives_whole(sound_server, beeps):
         wait_for(lambda: recording.seconds() > recorded + 0.5, "half a second more recorded")
     heard = judge.sounds(recording)
     cut = [f"{start:.2f} s: {peak:.3f}" for start, peak in heard if peak < whole]
-    assert heard and not cut, \
-        f"of {len(heard)} sounds at the sink, cut (peak below {whole:.3f}): {cut}"
+    assert len(heard) >= presses - 1, f"{len(heard)} of {presses} sounds reached the sink"
+    assert not cut, f"of {len(heard)} sounds at the sink, cut (peak below {whole:.3f}): {cut}"
