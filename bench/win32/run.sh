@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-15}
-budget=65536
+budget=262144 # as windows.binary.size holds them to
 
 for preset in windows-bench windows-x86; do
     cmake --preset "$preset" >/dev/null
