@@ -72,14 +72,24 @@ def loud_seconds(recording):
     return len(loud_part(recording)) / recording.rate
 
 
-def frequency(recording):
+def frequency(recording, gap_seconds=0.005):
     """The dominant frequency of the loud part, in Hz, from its zero crossings; 0 if there is
-    too little of it to tell."""
+    too little of it to tell. Only the time the tone sounds counts: a dropout of GAP_SECONDS
+    or more (no half-period of the themes' tones is that long) is left out, so that a loaded
+    machine's gap in the recording does not read as a lower tone."""
     part = loud_part(recording)
     if len(part) < recording.rate // 10:
         return 0.0
-    crossings = sum(1 for a, b in zip(part, part[1:]) if (a >= 0) != (b >= 0))
-    return crossings / 2 / (len(part) / recording.rate)
+    limit = 0.05 * 32768
+    gap = int(gap_seconds * recording.rate)
+    crossings = sounding = 0
+    quiet = 0
+    for a, b in zip(part, part[1:]):
+        quiet = quiet + 1 if abs(b) <= limit else 0
+        if quiet < gap:
+            sounding += 1
+            crossings += (a >= 0) != (b >= 0)
+    return crossings / 2 / (sounding / recording.rate)
 
 
 def onsets(recording, threshold=0.05, gap_seconds=0.02):

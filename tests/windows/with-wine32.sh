@@ -118,16 +118,27 @@ runs_i386() {
     "$probe" 2>/dev/null
     [ $? -eq 42 ]
 }
-# Another session's registration ends with that session, so this one then needs its own.
-other_sessions=$(ls "$binfmt" 2>/dev/null | grep -c '^quorvane-i386-')
-if [ "$other_sessions" -eq 0 ] && runs_i386; then
+# Whether binfmt_misc has an enabled entry for i386 programs, whoever made it.
+i386_registered() {
+    local entry
+    for entry in "$binfmt"/*; do
+        case ${entry##*/} in register | status) continue ;; esac
+        grep -qx enabled "$entry" 2>/dev/null && grep -qE '^magic 7f454c4601.{26}0300$' "$entry" &&
+            return 0
+    done
+    return 1
+}
+# binfmt_misc is the kernel's, seen from every chroot, though a fresh /proc may not show it: it
+# is mounted to look. An entry another session or program made can end while this one runs,
+# so i386 programs count as native only where none is registered.
+if [ ! -e "$binfmt/register" ] && mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
+    mounted_binfmt=yes
+fi
+if ! i386_registered && runs_i386; then
     echo "with-wine32: this machine runs i386 programs; no emulator"
 else
     emulator=$("$here/wine32-cache.sh" "$cache" qemu) || exit 1
-    if [ ! -e "$binfmt/register" ]; then
-        mount -t binfmt_misc binfmt_misc "$binfmt" || fail "cannot mount binfmt_misc"
-        mounted_binfmt=yes
-    fi
+    [ -e "$binfmt/register" ] || fail "cannot mount binfmt_misc"
     # F: the kernel opens the emulator now, so it also serves programs inside the chroot.
     name=quorvane-i386-$$
     elf_i386='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
