@@ -2,9 +2,9 @@
 // BeepForValueText, which goes through the sound worker, beside libcanberra called directly on
 // the same thread, with the sound server up, absent and stopped (SIGSTOP), all in one run.
 //
-// Runs beside tests/support/with-pulse.sh's server, which it kills, restarts and stops through
-// QUORVANE_PULSE_CTL. It exits with the server still stopped, which shows that a hung server does
-// not hold up the end of the process either.
+// Runs beside tests/system/with_servers.py's PulseAudio server, which it kills, restarts and
+// stops through QUORVANE_PULSE_CTL. It exits with the server still stopped, which shows that a
+// hung server does not hold up the end of the process either.
 #include "SoundTypes.h"
 
 #include <algorithm>
@@ -233,7 +233,7 @@ void ServerStopped() {
 int main() {
     if (std::getenv("QUORVANE_PULSE_CTL") == nullptr) {
         std::fprintf(stderr,
-                     "run through tests/support/with-pulse.sh (bench/beep_latency/run.sh)\n");
+                     "run through tests/system/with_servers.py --sound pulseaudio (run.sh)\n");
         return 2;
     }
     PrintHeader();

@@ -12,4 +12,5 @@ cd "$top"
 "$top/scripts/install-deps.sh" build test
 cmake --preset bench -B "$bin" >/dev/null
 cmake --build "$bin" --target beep_latency_bench >/dev/null
-exec "$top/tests/support/with-pulse.sh" "$bin/bench/beep_latency/beep_latency_bench"
+exec "$top/tests/system/with_servers.py" --sound pulseaudio \
+    "$bin/bench/beep_latency/beep_latency_bench"

@@ -3,7 +3,7 @@
 // called directly and paplay of the same file, each on the first request of a fresh process and
 // (the service and the direct call) warm, p50 and p95, in one run.
 //
-// Runs beside tests/support/with-sound-server.sh's server; what reaches the sink is read from
+// Runs beside tests/system/with_servers.py's sound server; what reaches the sink is read from
 // the control command's recording as it grows, so every contender is timed by the same clock
 // and the same recording path.
 #include "SoundTypes.h"
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::getenv("QUORVANE_PULSE_CTL") == nullptr) {
-        std::fprintf(stderr, "run through tests/support/with-sound-server.sh (run.sh)\n");
+        std::fprintf(stderr, "run through tests/system/with_servers.py --sound NAME (run.sh)\n");
         return 2;
     }
     const char* server = std::getenv("QUORVANE_SOUND_SERVER");

@@ -13,6 +13,6 @@ cd "$top"
 cmake --preset bench -B "$bin" >/dev/null
 cmake --build "$bin" --target press_to_sound_bench >/dev/null
 for server in pulseaudio pipewire; do
-    QUORVANE_TEST_SOUND_SERVER=$server "$top/tests/support/with-sound-server.sh" \
+    "$top/tests/system/with_servers.py" --sound "$server" \
         "$bin/bench/press_to_sound/press_to_sound_bench"
 done

@@ -16,7 +16,7 @@ cd "$top"
 cmake --preset bench -B "$bin" >/dev/null
 cmake --build "$bin" --target quorvane quorvane_plain_qt_window quorvane_bare_window \
     quorvane_bare_text_window quorvane_first_frame_shim quorvane_startup_bench >/dev/null
-exec "$top/tests/support/with-xsession.sh" "$bin/bench/startup/quorvane_startup_bench" \
+exec "$top/tests/system/with_servers.py" --x-session "$bin/bench/startup/quorvane_startup_bench" \
     "$bin/bench/startup/libquorvane_first_frame_shim.so" "$runs" \
     "$bin/bench/startup/quorvane_plain_qt_window" "$bin/bench/startup/quorvane_bare_window" \
     "$bin/bench/startup/quorvane_bare_text_window" "$bin/shell/quorvane"

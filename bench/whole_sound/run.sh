@@ -12,7 +12,6 @@ cd "$top"
 [ -d "$bin" ] || cmake --preset linux -B "$bin" >/dev/null
 cmake --build "$bin" --target beep_driver >/dev/null
 for server in pulseaudio pipewire; do
-    QUORVANE_TEST_SOUND_SERVER=$server "$top/tests/support/with-sound-server.sh" \
-        "$top/tests/support/with-xsession.sh" --no-window-manager \
+    "$top/tests/system/with_servers.py" --sound "$server" --x-server \
         "$top/bench/whole_sound/whole_sound.py" "$bin/tests/sound/beep_driver"
 done

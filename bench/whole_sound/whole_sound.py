@@ -7,8 +7,8 @@ What reaches the sink is recorded twice at once: by the test harness's recorder 
 latency, as the tests record) and by parec with 200 ms, whose larger buffer a loaded machine
 does not overrun; a sound cut in the first recording only was cut by the recording.
 
-Runs beside tests/support/with-sound-server.sh's server and inside an X session (run.sh brings
-both); DRIVER is tests/sound's beep_driver, which asks the sound service for a beep for each
+Runs beside a private sound server and inside an X server (run.sh starts both with
+tests/system/with_servers.py); DRIVER is tests/sound's beep_driver, which asks the sound service for a beep for each
 line it reads.
 
     whole_sound.py DRIVER [PLAYER ...]
@@ -103,7 +103,7 @@ def main():
     driver = sys.argv[1]
     players = sys.argv[2:] or ["quorvane", "canberra-gtk-play", "paplay"]
     whole = file_peak() * 0.9
-    server = os.environ.get("QUORVANE_TEST_SOUND_SERVER", "pulseaudio")
+    server = os.environ.get("QUORVANE_SOUND_SERVER", "pulseaudio")
     print(f"server: {server}; {PRESSES} presses {int(SPACING * 1000)} ms apart; "
           f"whole: a peak >= {whole:.3f} (90% of the file's)")
     print(f"{'player':<18} {'recorder':<9} {'sounds':>6} {'whole':>6}  cut (sound:peak)")

@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 if [ "${1:-}" != "--inside" ]; then
     [ $# -eq 2 ] || { echo "usage: $0 PROGRAM OUTPUT.png" >&2; exit 2; }
-    exec "$here/../support/with-xsession.sh" "$0" --inside "$(realpath "$1")" "$(realpath -m "$2")"
+    exec "$here/../system/with_servers.py" --x-session "$0" --inside "$(realpath "$1")" "$(realpath -m "$2")"
 fi
 program=$2 output=$3
 "$program" >/dev/null 2>&1 &

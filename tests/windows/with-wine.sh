@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command with 64-bit Wine inside a private X server (tests/support/with-xsession.sh,
-# without a window manager: Wine draws its windows' frames), and a fresh Wine prefix in a
+# Runs a command with 64-bit Wine inside a private X server (tests/system/with_servers.py
+# --x-server, without a window manager: Wine draws its windows' frames), and a fresh Wine prefix in a
 # temporary folder with Wine's own fonts and a Japanese fallback font. All of it is stopped and
 # removed when this script ends, however it ends.
 #
@@ -14,8 +14,7 @@ set -uo pipefail
 
 if [ -z "${QUORVANE_WINE_X_SESSION:-}" ]; then
     export QUORVANE_WINE_X_SESSION=1
-    exec "$(dirname "$0")/../support/with-xsession.sh" --screen 1280x1024x24 --no-window-manager \
-        "$0" "$@"
+    exec "$(dirname "$0")/../system/with_servers.py" --x-server --screen 1280x1024x24 "$0" "$@"
 fi
 unset QUORVANE_WINE_X_SESSION
 

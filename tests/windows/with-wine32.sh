@@ -11,7 +11,7 @@
 # DIR (the build tree) appears at the same path inside. The system gets fresh kernel file
 # systems and a fresh /tmp holding a copy of a template Wine prefix (Wine's fonts, a Japanese
 # fallback font), made once and kept with the system; the X server is a private one on the host
-# (tests/support/with-xsession.sh, without a window manager). Everything mounted, registered or
+# (tests/system/with_servers.py --x-server, without a window manager). Everything mounted, registered or
 # started is undone when this script ends, however it ends. One session at a time per system.
 # QUORVANE_WINE32_SUITE=bookworm runs Debian 12's Wine 8 instead of Debian 13's Wine 10.
 #
@@ -39,7 +39,7 @@ shift 2
 
 if [ -z "${QUORVANE_WINE32_X_SESSION:-}" ]; then
     export QUORVANE_WINE32_X_SESSION=1
-    exec "$here/../support/with-xsession.sh" --screen 1280x1024x24 --no-window-manager \
+    exec "$here/../system/with_servers.py" --x-server --screen 1280x1024x24 \
         "$0" --share "$share" "$@"
 fi
 unset QUORVANE_WINE32_X_SESSION
