@@ -19,7 +19,7 @@ from fixtures.program import program  # noqa: F401
 from fixtures.pulseaudio import PulseAudio
 from fixtures.session import session  # noqa: F401 (a fixture)
 from fixtures.settings import gsettings, gtk_settings, xsettings  # noqa: F401
-from fixtures.support import CASE_LOGS, private_folder, remove_folder
+from fixtures.support import CASE_LOGS, serving
 from fixtures.sway import sway  # noqa: F401
 from fixtures.xsession import x_server, x_session  # noqa: F401
 
@@ -30,18 +30,17 @@ SOUND_SERVERS = {"pulseaudio": PulseAudio, "pipewire": PipeWire}
 def sound_server(request, session, monkeypatch):
     """A private sound server with a null sink, once PulseAudio and once PipeWire; the case's
     clients reach it through the environment."""
-    folder = private_folder(request.param)
-    server = None
-    try:
+    def start(folder):
         server = SOUND_SERVERS[request.param](folder)
-        server.start()
-        for name, value in server.variables().items():
-            monkeypatch.setenv(name, value)
-        yield server
-    finally:
-        if server is not None:
+        try:
+            server.start()
+        except BaseException:
             server.stop()
-        remove_folder(folder)
+            raise
+        return server
+
+    with serving(request.param, start, monkeypatch) as server:
+        yield server
 
 
 def pytest_configure(config):
