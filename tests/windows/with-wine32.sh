@@ -62,13 +62,16 @@ wait_for_wineserver() {
     timeout "$1" "${server[@]}" -w 2>/dev/null || "${server[@]}" -k 2>/dev/null
 }
 # Wine starts its system processes a while after a program starts, so one that began just before
-# the session ended can appear after a first look: look again until none is left.
+# the session ended can appear after a first look: look again until none is left. A process is
+# the system's when its root is that very folder, not one of the same path (a session run inside
+# another chroot has its system at the same path as one outside).
 stop_processes_in_root() {
-    local signal=TERM pid pids round
+    local signal=TERM pid pids round system
+    system=$(stat -c %d:%i "$root")
     for round in $(seq 1 20); do
         pids=()
         for pid in /proc/[0-9]*; do
-            [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && pids+=("${pid#/proc/}")
+            [ "$(stat -L -c %d:%i "$pid/root" 2>/dev/null)" = "$system" ] && pids+=("${pid#/proc/}")
         done
         [ ${#pids[@]} -eq 0 ] && return
         kill "-$signal" "${pids[@]}" 2>/dev/null
