@@ -9,10 +9,6 @@
 #include <span>
 #include <string_view>
 
-#ifndef QUORVANE_TAHOMA_COMPATIBLE_FILE
-#error "QUORVANE_TAHOMA_COMPATIBLE_FILE comes with the target quorvane_form1_definition"
-#endif
-
 struct TForm1Definition {
     TFormDefinition Form;
     TButtonDefinition Button1;
@@ -41,12 +37,9 @@ inline constexpr TForm1Definition Form1Definition{
             .ClientWidth = 329,
             .ClientHeight = 165,
             .Colour = TSystemColour::ButtonFace,
-            // Where the system has no Tahoma, a free face of the same metrics stands in
-            // (QUORVANE_TAHOMA_COMPATIBLE_FILE, shell/CMakeLists.txt).
             .Font = {.Name = "Tahoma",
                      .PixelHeight = 11,
                      .Colour = TSystemColour::WindowText,
-                     .NameFile = QUORVANE_TAHOMA_COMPATIBLE_FILE,
                      .Fallbacks = Form1FontFallbacks},
         },
     .Button1 =

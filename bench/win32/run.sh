@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows benchmark (64-bit, under Wine) and the 32-bit program, prints both
-# executables' sizes against the budget, then start-up to first paint of Quorvane.exe, of the
-# bare window and of the bare window with the program's list, taking turns in one Wine session,
-# at 96 and at 144 dpi (the Wine prefix's LogPixels).
+# executables' sizes against the limits windows.binary.size holds them to, then start-up to first
+# paint of Quorvane.exe, of the bare window and of the bare window with the program's list, taking
+# turns in one Wine session, at 96 and at 144 dpi (the Wine prefix's LogPixels).
 #
 #   bench/win32/run.sh [RUNS]   (default 15)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-15}
-budget=262144 # as windows.binary.size holds them to
 
 for preset in windows-bench windows-x86; do
     cmake --preset "$preset" >/dev/null
@@ -22,9 +21,11 @@ bench=build/windows-bench/bench/win32
 for exe in "$x86" "$x64" "$bench/bare_window.exe" "$bench/bare_list_window.exe"; do
     printf '%-45s %7d bytes\n' "$exe" "$(stat -c %s "$exe")"
 done
-for exe in "$x86" "$x64"; do
-    size=$(stat -c %s "$exe")
-    printf '%s: %d of %d bytes (%d%%)\n' "$exe" "$size" "$budget" $((size * 100 / budget))
+for build in "i686 i386 $x86" "x86_64 x86-64 $x64"; do
+    read -r triple architecture exe <<<"$build"
+    printf '%s: ' "$exe"
+    bash tests/windows/check-binary.sh "$triple-w64-mingw32-objdump" \
+        "$triple-w64-mingw32-objcopy" "$exe" size "$architecture" || true
 done
 
 out=$(mktemp)

@@ -2,15 +2,10 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(quorvane_mingw_triple ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
 
-# The compilers of one threads model: posix for a build with tests, since GoogleTest needs
-# std::mutex, which GCC 12's win32-threads runtime lacks; win32 for the program as it ships (it
-# runs one thread, and that runtime takes its few locks from Windows itself, where the
-# posix-threads one links a threads library into the program). shell/ builds the program apart
-# with the win32 ones.
-set(QUORVANE_MINGW_THREADS posix CACHE STRING "The mingw-w64 compilers' threads model")
-set_property(CACHE QUORVANE_MINGW_THREADS PROPERTY STRINGS posix win32)
-set(CMAKE_C_COMPILER ${quorvane_mingw_triple}-gcc-${QUORVANE_MINGW_THREADS})
-set(CMAKE_CXX_COMPILER ${quorvane_mingw_triple}-g++-${QUORVANE_MINGW_THREADS})
+# The posix-threads compilers, for the program and its tests alike: GoogleTest needs std::mutex,
+# which GCC 12's win32-threads runtime lacks.
+set(CMAKE_C_COMPILER ${quorvane_mingw_triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${quorvane_mingw_triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${quorvane_mingw_triple}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${quorvane_mingw_triple})

@@ -36,9 +36,6 @@ struct TFontDefinition {
     std::string_view Name;
     int PixelHeight = 0;
     TSystemColour Colour = TSystemColour::WindowText;
-    // Where the system lacks `Name`: a font file holding a face of that name (or one of its
-    // metrics under its name), which a backend that can add faces offers in its place.
-    std::string_view NameFile = {};
     // Faces for the characters `Name` lacks, in order, as a system's font linking gives a Latin
     // face a Japanese one; a backend whose system links faces itself (Windows') leaves them.
     std::span<const std::string_view> Fallbacks = {};

@@ -18,7 +18,7 @@ WARNING, INFORMATION, ERROR = "30", "40", "10"
 
 def program_identity():
     """The name and desktop id the build gives the program, which the driver gives too."""
-    header = built("shell/ProgramIdentity.h").read_text()
+    header = built("resources/ProgramIdentity.h").read_text()
     return tuple(re.search(rf'#define {name} "([^"]*)"', header).group(1)
                  for name in ("PROGRAM_NAME", "PROGRAM_ID"))
 

@@ -10,9 +10,15 @@
 #                           with the program's identity (VERSION in four parts)
 #   icon                    MAINICON is one 32x32 image
 #   version NAME VERSION    the version resource names the program and its version
-#   size BYTES              at most BYTES long
+#   size i386|x86-64        no longer than the limit for the architecture, below
 set -euo pipefail
 objdump=$1 objcopy=$2 exe=$3 check=$4 arg=${5:-} arg2=${6:-}
+
+# The size limits guard against a change that makes the program much larger unnoticed: about 10 %
+# over the larger of its sizes from Debian 12's mingw-w64 (GCC 12: 285 696 bytes 32-bit, 219 648
+# 64-bit) and Debian 13's (GCC 14: 305 152 and 235 520 bytes, its C++ runtime's exception
+# support being larger). bench/win32/run.sh prints the sizes against them.
+declare -A size_limits=([i386]=$((328 * 1024)) [x86-64]=$((256 * 1024)))
 
 fail() {
     echo "FAIL: $exe: $*" >&2
@@ -143,9 +149,11 @@ version)
     done
     ;;
 size)
+    limit=${size_limits[$arg]:-}
+    [ -n "$limit" ] || fail "unknown architecture $arg"
     bytes=$(stat -c %s "$exe")
-    echo "size: $bytes bytes, budget $arg"
-    [ "$bytes" -le "$arg" ] || fail "$bytes bytes, over the budget of $arg"
+    echo "size: $bytes bytes, limit $limit ($((bytes * 100 / limit)) %)"
+    [ "$bytes" -le "$limit" ] || fail "$bytes bytes, over the limit of $limit"
     ;;
 *)
     fail "unknown check $check"
