@@ -13,7 +13,10 @@ import time
 
 import pyatspi
 
-WAIT_LIMIT = 60  # seconds; a loaded machine may be slow to register the program on the bus
+sys.dont_write_bytecode = True  # no compiled copies in the source tree
+# The suite's deadline for every wait: a loaded machine may be slow to register the program on
+# the bus.
+from fixtures.support import DEADLINE  # noqa: E402
 
 HEADERS = ["変数定義名", "値", "説明", "日本語説明"]
 # What a screen reader reads in each row's cells: what the list shows, except the first row's
@@ -34,7 +37,7 @@ def fail(reason):
 
 
 def poll(condition, what):
-    deadline = time.monotonic() + WAIT_LIMIT
+    deadline = time.monotonic() + DEADLINE
     while True:
         try:
             result = condition()
@@ -43,7 +46,7 @@ def poll(condition, what):
         if result:
             return result
         if time.monotonic() > deadline:
-            fail(f"{what} within {WAIT_LIMIT} s")
+            fail(f"{what} within {DEADLINE:.0f} s")
         time.sleep(0.1)
 
 

@@ -1,7 +1,11 @@
 """The fixtures every case of the suite draws on. Each server a case needs is started for that
 case alone, in a private folder under ${TMPDIR:-/tmp}, and stopped when it ends, whatever the
 outcome. QUORVANE_BUILD_DIR names the build under test (default build/linux), QUORVANE_PROGRAM
-the program's command line where it is not that build's."""
+the program's command line where it is not that build's.
+
+The fixtures' classes and the judge report with fixtures.errors' exceptions, which are made a
+skip or a failure here: Unavailable is skipped, naming what to install (under CI=true it
+fails), and Failed fails with its message alone."""
 
 import os
 import signal
@@ -12,35 +16,13 @@ import pytest
 # The source tree stays as it is: no compiled copies of the suite's modules beside them.
 sys.dont_write_bytecode = True
 
-from fixtures.accessibility import accessibility_bus  # noqa: F401
-from fixtures.beeps import beeps  # noqa: F401
-from fixtures.pipewire import PipeWire
-from fixtures.program import program  # noqa: F401
-from fixtures.pulseaudio import PulseAudio
-from fixtures.session import session  # noqa: F401 (a fixture)
-from fixtures.settings import gsettings, gtk_settings, xsettings  # noqa: F401
-from fixtures.support import CASE_LOGS, serving
-from fixtures.sway import sway  # noqa: F401
-from fixtures.xsession import x_server, x_session  # noqa: F401
+from fixtures.errors import Failed, Unavailable  # noqa: E402
+from fixtures.support import CASE_LOGS  # noqa: E402
 
-SOUND_SERVERS = {"pulseaudio": PulseAudio, "pipewire": PipeWire}
-
-
-@pytest.fixture(params=list(SOUND_SERVERS))
-def sound_server(request, session, monkeypatch):
-    """A private sound server with a null sink, once PulseAudio and once PipeWire; the case's
-    clients reach it through the environment."""
-    def start(folder):
-        server = SOUND_SERVERS[request.param](folder)
-        try:
-            server.start()
-        except BaseException:
-            server.stop()
-            raise
-        return server
-
-    with serving(request.param, start, monkeypatch) as server:
-        yield server
+# The modules whose fixtures every case may ask for (pytest takes this list from the top
+# conftest.py only, which this is: the suite's pytest.ini is beside it).
+pytest_plugins = ["fixtures.accessibility", "fixtures.beeps", "fixtures.desktop",
+                  "fixtures.program", "fixtures.settings", "fixtures.sway"]
 
 
 def pytest_configure(config):
@@ -61,9 +43,23 @@ def case_logs():
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
-    """A case that fails shows the end of each log of the processes it started."""
+    """Unavailable skips the case (fails it under CI=true) and Failed fails it, each with its
+    message alone; a case that fails shows the end of each log of the processes it started."""
     outcome = yield
     report = outcome.get_result()
+    error = call.excinfo.value if call.excinfo is not None else None
+    if isinstance(error, Unavailable) and os.environ.get("CI") != "true":
+        # Skipped where pytest places a skip: a fixture's at the case, which would be unknown
+        # at the fixture's line, a case's own where it was raised.
+        if call.when == "setup":
+            path, line = item.reportinfo()[:2]
+        else:
+            raised = call.excinfo.traceback[-1]
+            path, line = raised.path, raised.lineno
+        report.outcome = "skipped"
+        report.longrepr = (os.fspath(path), line + 1, str(error))
+    elif isinstance(error, (Unavailable, Failed)):
+        report.longrepr = call.excinfo.getrepr(style="value")
     if report.failed:
         for log in CASE_LOGS:
             try:

@@ -1,18 +1,21 @@
 """The one judge of whether a beep was heard: the server's structured record shows a stream
 that began, AND sound reached the null sink; where a theme of known tones is in use, at that
-tone's frequency. Every case that expects a sound asks this module."""
+tone's frequency. And of whether nothing was heard: no stream began in the server's record,
+read once it has caught up with the server. Every case that expects a sound, or silence, asks
+this module (expect_beep, expect_silence); they report with fixtures.errors.Failed."""
 from dataclasses import dataclass
 
-import pytest
-
+from fixtures.errors import Failed
 from fixtures.sound import Recording, Stream
 from fixtures.support import DEADLINE, wait_for
 
 # Above the null sink's exact silence and any rounding in resampling.
 AUDIBLE = 0.005
+# A sample this loud (of full scale) is part of a tone, not of the quiet around it.
+LOUD = 0.05
 # How close a tone must be to the one its theme plays.
 TONE_TOLERANCE = 0.03
-# Enough of a tone to measure it, well inside the themes' 1.5 s tones.
+# Enough of a tone to measure it, well inside the tones of fixtures/tones.py.
 TONE_SECONDS = 0.5
 
 
@@ -34,10 +37,11 @@ def describe(stream):
     return " ".join(found) or "a stream"
 
 
-def expect_beep(server, action, what, tone=None, deadline=DEADLINE):
+def expect_beep(server, action, what, tone=None, deadline=DEADLINE, alone=False):
     """Runs ACTION, which should make one beep, and fails unless a new stream appears in the
-    server's record and sound reaches the sink (of frequency TONE in Hz, where given). Returns
-    the first new stream and the recording."""
+    server's record and sound reaches the sink (of frequency TONE in Hz, where given). ALONE:
+    and no other stream begins until every stream has ended (for a beep after requests that
+    must never play). Returns the first new stream and the recording."""
     before = server.record.count()
     with server.recording() as recording:
         action()
@@ -52,12 +56,35 @@ def expect_beep(server, action, what, tone=None, deadline=DEADLINE):
                      f"{what}: {TONE_SECONDS} s of the tone at the sink", deadline)
             heard = frequency(recording)
             if abs(heard - tone) > tone * TONE_TOLERANCE:
-                pytest.fail(f"{what}: {heard:.0f} Hz heard at the sink, expected {tone} Hz",
-                            pytrace=False)
+                raise Failed(f"{what}: {heard:.0f} Hz heard at the sink, expected {tone} Hz")
+    if alone:
+        server.record.wait_until_nothing_plays(deadline)
+        _expect_no_stream_after(server, before + 1, f"{what}: besides the beep")
     return Beep(server.record.played()[before], recording)
 
 
-def loud_part(recording, threshold=0.05):
+def expect_silence(server, action, what, settle=None):
+    """Runs ACTION, which should make no sound, then SETTLE where given (it waits until nothing
+    ACTION asked for could still be heard, e.g. a beep driver's wait_until_stale), and fails if
+    a stream began in the server's record meanwhile."""
+    before = server.record.count()
+    action()
+    if settle is not None:
+        settle()
+    _expect_no_stream_after(server, before, what)
+
+
+def _expect_no_stream_after(server, count, what):
+    """Fails if the server's record, once it has caught up with the server, holds more than its
+    first COUNT streams."""
+    server.sync()
+    late = server.record.played()[count:]
+    if late:
+        raise Failed(f"{what}: the server played {len(late)} stream(s): "
+                     + "; ".join(describe(stream) for stream in late))
+
+
+def loud_part(recording, threshold=LOUD):
     """The left channel from its first loud sample to its last."""
     left = recording.left()
     limit = threshold * 32768
@@ -80,7 +107,7 @@ def frequency(recording, gap_seconds=0.005):
     part = loud_part(recording)
     if len(part) < recording.rate // 10:
         return 0.0
-    limit = 0.05 * 32768
+    limit = LOUD * 32768
     gap = int(gap_seconds * recording.rate)
     crossings = sounding = 0
     quiet = 0
@@ -92,7 +119,7 @@ def frequency(recording, gap_seconds=0.005):
     return crossings / 2 / (sounding / recording.rate)
 
 
-def onsets(recording, threshold=0.05, gap_seconds=0.02):
+def onsets(recording, threshold=LOUD, gap_seconds=0.02):
     """How many times sound starts after at least GAP_SECONDS of quiet (or at the start)."""
     limit = threshold * 32768
     gap = int(gap_seconds * recording.rate)

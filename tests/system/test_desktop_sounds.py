@@ -11,11 +11,12 @@ from dataclasses import dataclass, field
 import pytest
 
 import judge
+from fixtures.beeps import INFORMATION
 from fixtures.support import need, run
+from fixtures.tones import write_tone
 
 LOW, HIGH = 440, 1760
 THEMES = {"quorvane-low": LOW, "quorvane-high": HIGH}
-INFORMATION = "40"
 REPORT = os.environ.get("QUORVANE_SOUND_REPORT")
 
 
@@ -23,7 +24,6 @@ REPORT = os.environ.get("QUORVANE_SOUND_REPORT")
 def themes(session, monkeypatch):
     """The two tone themes first in XDG_DATA_DIRS, the system's data after them. `hide_schemas`
     leaves the system's sounds but not its GSettings schemas, as a desktop without GNOME's."""
-    need("sox", "sox")
     data = session.path("data")
     for name, frequency in THEMES.items():
         folder = os.path.join(data, "sounds", name, "stereo")
@@ -31,9 +31,7 @@ def themes(session, monkeypatch):
         with open(os.path.join(data, "sounds", name, "index.theme"), "w") as index:
             index.write(f"[Sound Theme]\nName={name}\nInherits=freedesktop\n"
                         "Directories=stereo\n\n[stereo]\nOutputProfile=stereo\n")
-        run(["sox", "-n", "-r", "44100", "-c", "2", "-t", "ogg",
-             os.path.join(folder, "dialog-information.oga"), "synth", "1.5", "sine",
-             str(frequency), "vol", "0.5"], check=True)
+        write_tone(os.path.join(folder, "dialog-information.oga"), frequency, "ogg")
     monkeypatch.setenv("XDG_DATA_DIRS", f"{data}:/usr/local/share:/usr/share")
 
     class Themes:
@@ -145,17 +143,12 @@ def test_plays_what_canberra_gtk_play_plays(sound_server, beeps, themes, request
         expect_tone(sound_server, lambda: driver.beep(INFORMATION), ours, cell.expected)
         expect_tone(sound_server, lambda: canberra_gtk_play(), theirs, cell.expected)
         return
-    before = sound_server.record.count()
-    driver.beep(INFORMATION)
     # A request older than the service keeps one can no longer be heard.
-    driver.wait_until_stale()
-    sound_server.sync()
-    assert sound_server.record.count() == before, f"{ours}: a sound played with sounds off"
+    judge.expect_silence(sound_server, lambda: driver.beep(INFORMATION),
+                         f"{ours} with sounds off", settle=driver.wait_until_stale)
     report(ours, "silent")
     # canberra-gtk-play ends at once when event sounds are off.
-    canberra_gtk_play()
-    sound_server.sync()
-    assert sound_server.record.count() == before, f"{theirs}: a sound played with sounds off"
+    judge.expect_silence(sound_server, canberra_gtk_play, f"{theirs} with sounds off")
     report(theirs, "silent")
 
 
@@ -174,10 +167,7 @@ def test_follows_a_change_while_it_runs(sound_server, beeps, themes, x_server, x
     choose("quorvane-high")
     expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} high", HIGH)
     choose("quorvane-high", False)
-    before = sound_server.record.count()
-    driver.beep(INFORMATION)
-    driver.wait_until_stale()
-    sound_server.sync()
-    assert sound_server.record.count() == before, f"{source}: a sound played with sounds off"
+    judge.expect_silence(sound_server, lambda: driver.beep(INFORMATION),
+                         f"{source} with sounds off", settle=driver.wait_until_stale)
     choose("quorvane-low")
     expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} on again", LOW)

@@ -8,12 +8,12 @@ import time
 import pytest
 
 import judge
+from fixtures.beeps import wait_until_stale
 from fixtures.build import SOURCE, sanitized
 from fixtures.driver import X11Window
-from fixtures.support import missing, need, run, wait_for
+from fixtures.errors import Unavailable
+from fixtures.support import need, run, wait_for
 
-# How long the program keeps a request it could not yet play.
-STALE_AFTER = 2.0
 # Each sound costs memory in the program and a stream at the server, which refuses more than
 # 256; a storm must not pile them up.
 MOST_SOUNDS_AT_ONCE = 16
@@ -73,15 +73,14 @@ class Driven:
                  f"{what}: the selection moved on the screen")
         assert self.running.running(), f"{what}: the program is gone"
 
-    def expect_heard(self, what):
-        """One press, heard. Requests are handled in order, so every earlier one is done with
-        once it is heard."""
-        return judge.expect_beep(self.sound, lambda: self.press(1), what)
+    def expect_heard(self, what, alone=False):
+        """One press, heard (ALONE: and nothing else, see judge.expect_beep). Requests are
+        handled in order, so every earlier one is done with once it is heard."""
+        return judge.expect_beep(self.sound, lambda: self.press(1), what, alone=alone)
 
     def wait_until_stale(self):
         """Until every press so far is older than the program keeps a request."""
-        wait_for(lambda: time.monotonic() > self.last_press + STALE_AFTER + 0.5,
-                 "every press older than the program keeps it", STALE_AFTER + 30)
+        wait_until_stale(self.last_press)
 
     def memory_kb(self, key):
         with open(f"/proc/{self.pid}/status") as status:
@@ -112,12 +111,8 @@ def test_no_server_at_start(driven, sound_server):
     app.expect_responsive("no server, after five presses")
     app.wait_until_stale()
     sound_server.start()
-    started_with = sound_server.record.count()
-    app.expect_heard("first press with the server up")
-    sound_server.record.wait_until_nothing_plays()
-    sound_server.sync()
-    assert sound_server.record.count() == started_with + 1, \
-        "a press made while there was no server played once it came"
+    # A press made while there was no server never plays once it has come.
+    app.expect_heard("first press with the server up", alone=True)
     app.close_and_expect_exit_0("after the server came")
 
 
@@ -198,7 +193,7 @@ def allowed_writes(session):
 def test_writes_nothing_and_reads_no_settings(driven, session, monkeypatch):
     need("strace", "strace")
     if run(["strace", "-o", "/dev/null", "true"]).returncode != 0:
-        missing("strace may not trace here (ptrace is not permitted)")
+        raise Unavailable("strace may not trace here (ptrace is not permitted)")
     # LeakSanitizer cannot work in a traced process; the sanitizer run checks leaks elsewhere.
     add_option(monkeypatch, "ASAN_OPTIONS", "detect_leaks=0")
     trace = session.path("trace.txt")

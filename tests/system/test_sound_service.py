@@ -9,11 +9,11 @@ import re
 import pytest
 
 import judge
+from fixtures.beeps import ERROR, INFORMATION, WARNING
 from fixtures.build import built
 from fixtures.support import run, wait_for
 
 SOUNDS = "/usr/share/sounds/freedesktop/stereo"
-WARNING, INFORMATION, ERROR = "30", "40", "10"
 
 
 def program_identity():
@@ -78,13 +78,10 @@ def test_silent_without_a_server_and_heard_once_it_is_back(sound_server, beeps):
     driver.beep(*[row[0] for row in ROWS])
     driver.wait_until_stale()
     sound_server.start()
-    before = sound_server.record.count()
-    judge.expect_beep(sound_server, lambda: driver.beep(WARNING), "the first request back")
-    sound_server.record.wait_until_nothing_plays()
-    sound_server.sync()
     # Requests are handled in order: what was asked without a server is done with once the
     # last one is heard, and none of it was played late.
-    assert sound_server.record.count() == before + 1
+    judge.expect_beep(sound_server, lambda: driver.beep(WARNING), "the first request back",
+                      alone=True)
 
 
 def test_heard_again_after_the_server_is_restarted(sound_server, beeps):

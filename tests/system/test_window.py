@@ -8,7 +8,8 @@ import pytest
 import judge
 from fixtures.build import SOURCE
 from fixtures.driver import X11Window, pixels
-from fixtures.support import missing, need, run
+from fixtures.errors import Unavailable
+from fixtures.support import need, run
 
 
 def open_window(program, *args, **start):
@@ -120,7 +121,7 @@ def test_starts_no_process_without_a_session_bus(x_session, sound_server, progra
     need("strace", "strace")
     need("dbus-launch", "dbus-x11")
     if run(["strace", "-o", "/dev/null", "true"]).returncode != 0:
-        missing("strace may not trace here (ptrace is not permitted)")
+        raise Unavailable("strace may not trace here (ptrace is not permitted)")
     monkeypatch.delenv("DBUS_SESSION_BUS_ADDRESS", raising=False)
     monkeypatch.delenv("DBUS_SYSTEM_BUS_ADDRESS", raising=False)
     monkeypatch.setenv("ASAN_OPTIONS", join_options("ASAN_OPTIONS", "detect_leaks=0"))

@@ -34,20 +34,15 @@ import threading
 sys.dont_write_bytecode = True  # no compiled copies in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import pytest  # noqa: E402 (the fixtures report a failure as pytest does)
-
-from fixtures.pipewire import PipeWire  # noqa: E402
-from fixtures.pulseaudio import PulseAudio  # noqa: E402
+from fixtures.servers import SOUND_SERVERS, start_sound_server  # noqa: E402
 from fixtures.session import FOREIGN, Session  # noqa: E402
-from fixtures.sound import SINK  # noqa: E402
+from fixtures.sound import MONITOR, SINK  # noqa: E402
 from fixtures.support import private_folder, remove_folder  # noqa: E402
-from fixtures.xsession import WindowManager, XServer  # noqa: E402
+from fixtures.xsession import SCREEN, WindowManager, XServer  # noqa: E402
 
-SOUND_SERVERS = {"pulseaudio": PulseAudio, "pipewire": PipeWire}
 CTL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sound_ctl.py")
 # The rate of the control command's recordings, whatever the sink's: the benchmarks read them.
 RECORD_RATE = 44100
-FAILURES = (Exception, pytest.fail.Exception, pytest.skip.Exception)
 
 
 def control(server, verb, *args):
@@ -95,7 +90,7 @@ class ControlRequest(socketserver.StreamRequestHandler):
         argv = json.loads(self.rfile.readline())
         try:
             reply = {"status": 0, "out": control(self.server.sound_server, *argv)}
-        except FAILURES as error:
+        except Exception as error:  # the fixtures' Failed and Unavailable among them
             reply = {"status": 1, "err": f"{' '.join(argv)}: {error}\n"}
         self.wfile.write(json.dumps(reply).encode())
 
@@ -115,14 +110,13 @@ def start_session(stack):
 
 
 def start_sound(stack, session, name):
-    server = SOUND_SERVERS[name](folder(stack, name))
+    server = start_sound_server(name, folder(stack, name))
     stack.callback(server.stop)
-    server.start()
     os.environ.update(server.variables())
     controller = Controller(session.path("ctl.socket"), server)
     stack.callback(controller.close)
     os.environ.update(QUORVANE_SOUND_SERVER=name, QUORVANE_PULSE_SINK=SINK,
-                      QUORVANE_PULSE_MONITOR=f"{SINK}.monitor", QUORVANE_PULSE_CTL=CTL,
+                      QUORVANE_PULSE_MONITOR=MONITOR, QUORVANE_PULSE_CTL=CTL,
                       QUORVANE_SOUND_CTL_SOCKET=session.path("ctl.socket"))
 
 
@@ -165,7 +159,7 @@ def main():
     x = parser.add_mutually_exclusive_group()
     x.add_argument("--x-server", action="store_true", help="a bare Xvfb")
     x.add_argument("--x-session", action="store_true", help="Xvfb with openbox")
-    parser.add_argument("--screen", default="1024x768x24")
+    parser.add_argument("--screen", default=SCREEN)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     if options.command[:1] == ["--"]:
@@ -182,7 +176,7 @@ def main():
                     start_sound(stack, session, options.sound)
                 if options.x_server or options.x_session:
                     start_x(stack, options.screen, options.x_session)
-            except FAILURES as error:
+            except Exception as error:  # the fixtures' Failed and Unavailable among them
                 print(f"with_servers: {error}", file=sys.stderr)
                 return 1
             return run_command(options.command)
