@@ -53,7 +53,9 @@ std::string LowerCase(std::string_view text) {
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-// Only reached with the toolkit still alive when a program never ran its loop nor finalised.
+// The program's own application object is never destroyed (Application.cpp), since the toolkit
+// may end the process from inside its loop; one made and destroyed while the toolkit lives
+// releases its forms and the toolkit here.
 TApplication::~TApplication() {
     Finalize();
 }
