@@ -11,6 +11,7 @@ import time
 import pytest
 
 import judge
+from fixtures.build import sanitized
 from fixtures.driver import WaylandKeyboard, WaylandWindow, X11Window
 from fixtures.support import DEADLINE, need, run, wait_for
 
@@ -19,6 +20,18 @@ from fixtures.support import DEADLINE, need, run, wait_for
 SANITIZER_REPORT = re.compile(r"Sanitizer|runtime error:")
 
 STATES = ["idle", "sounding", "sound server hung"]
+
+
+@pytest.fixture(autouse=True)
+def no_leak_check(monkeypatch):
+    """The toolkit ends the process from inside its loop with the window and the toolkit alive,
+    and its globals, destroyed by exit(), drop what they held (its font database's fontconfig
+    state): unreachable by the nature of that end, not lost by us. Every other case checks for
+    leaks; here AddressSanitizer still checks every access the destructors make."""
+    if sanitized():
+        current = os.environ.get("ASAN_OPTIONS")
+        monkeypatch.setenv("ASAN_OPTIONS", f"{current}:detect_leaks=0" if current
+                           else "detect_leaks=0")
 
 
 def without_x():
