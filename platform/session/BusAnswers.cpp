@@ -27,7 +27,6 @@ TBusAnswer Probe(const std::string& address) {
         dbus_error_free(&error);
         return TBusAnswer::Refused;
     }
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
     const bool answered = dbus_bus_register(connection, &error) != FALSE;
     dbus_error_free(&error);
     dbus_connection_close(connection);

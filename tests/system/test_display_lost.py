@@ -19,7 +19,7 @@ from fixtures.support import DEADLINE, need, run, wait_for
 # toolkit's own failing one.
 SANITIZER_REPORT = re.compile(r"Sanitizer|runtime error:")
 
-STATES = ["idle", "sounding", "sound server hung"]
+STATES = ["idle", "pressed", "sounding", "sound server hung"]
 
 
 @pytest.fixture(autouse=True)
@@ -91,9 +91,13 @@ class WaylandDriven:
 
 
 def bring_to(state, driven, sound_server):
-    """Idle; a sound just begun at the server; or a press made while the server hangs, after
-    one that was heard (the sound service has its connection then, and waits on it)."""
-    if state == "sounding":
+    """Idle; the first press just typed (the display may go before the program has read it,
+    or while its sound service starts); a sound just begun at the server; or a press made while
+    the server hangs, after one that was heard (the sound service has its connection then, and
+    waits on it)."""
+    if state == "pressed":
+        driven.press()
+    elif state == "sounding":
         before = sound_server.record.count()
         driven.press()
         wait_for(lambda: sound_server.record.count() > before, "the press reached the server")
@@ -108,8 +112,8 @@ def bring_to(state, driven, sound_server):
 def expect_ends_by_itself(running, lose_display, what):
     """LOSE_DISPLAY, then the program ends with a failing status of its own: no signal, no
     sanitizer report. The status and the time it took are printed (pytest -rP shows them)."""
-    lose_display()
     lost_at = time.monotonic()
+    lose_display()
     try:
         status = running.process.popen.wait(DEADLINE)
     except subprocess.TimeoutExpired:
