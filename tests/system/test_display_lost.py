@@ -1,7 +1,7 @@
 """The real program when its display goes away under it: the X server killed or the window
 killed by xkill (as at a logout or a dropped ssh -X link), the Wayland compositor killed. It must
 end by itself with a failing exit status, not by a signal (a crash), whether it was idle, had
-just been pressed, or was waiting on a sound server that hangs."""
+just been pressed, was playing a sound, or was waiting on a sound server that hangs."""
 import os
 import re
 import signal
@@ -27,7 +27,7 @@ def no_leak_check(monkeypatch):
     """The toolkit ends the process from inside its loop with the window and the toolkit alive,
     and its globals, destroyed by exit(), drop what they held (its font database's fontconfig
     state): unreachable by the nature of that end, not lost by us. Every other case checks for
-    leaks; here AddressSanitizer still checks every access the destructors make."""
+    leaks; here AddressSanitizer still checks every access made while the process ends."""
     if sanitized():
         current = os.environ.get("ASAN_OPTIONS")
         monkeypatch.setenv("ASAN_OPTIONS", f"{current}:detect_leaks=0" if current
