@@ -53,7 +53,9 @@ std::string LowerCase(std::string_view text) {
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-// Only reached with the toolkit still alive when a program never ran its loop nor finalised.
+// The program's own application object is never destroyed (Application.cpp), since the toolkit
+// may end the process from inside its loop; one made and destroyed while the toolkit lives
+// releases its forms and the toolkit here.
 TApplication::~TApplication() {
     Finalize();
 }
@@ -68,7 +70,8 @@ void TApplication::Initialize(const TProgramIdentity& identity) {
     impl_->argv = {impl_->programName.data(), nullptr};
     QGuiApplication::setDesktopFileName(QtBackend::FromUtf8(identity.DesktopId));
     // The toolkit's D-Bus library (and GLib's, in the libraries it loads) would otherwise ask
-    // dbus-launch for a bus where none runs.
+    // dbus-launch for a bus where none runs, and wait with no deadline on one that does not
+    // answer: the accessibility bridge asks it while the first widget is made.
     SessionBus::KeepFromLaunchingOne();
     impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
     QGuiApplication::setApplicationName(QtBackend::FromUtf8(identity.Name));

@@ -1,0 +1,159 @@
+"""The real program when its display goes away under it: the X server killed or the window
+killed by xkill (as at a logout or a dropped ssh -X link), the Wayland compositor killed. It must
+end by itself with a failing exit status, not by a signal (a crash), whether it was idle, had
+just been pressed, was playing a sound, or was waiting on a sound server that hangs."""
+import os
+import re
+import signal
+import subprocess
+import time
+
+import pytest
+
+import judge
+from fixtures.build import sanitized
+from fixtures.driver import WaylandKeyboard, WaylandWindow, X11Window
+from fixtures.support import DEADLINE, need, run, wait_for
+
+# What a sanitizer prints when it finds a fault; its exit status alone would pass for the
+# toolkit's own failing one.
+SANITIZER_REPORT = re.compile(r"Sanitizer|runtime error:")
+
+STATES = ["idle", "pressed", "sounding", "sound server hung"]
+
+
+@pytest.fixture(autouse=True)
+def no_leak_check(monkeypatch):
+    """The toolkit ends the process from inside its loop with the window and the toolkit alive,
+    and its globals, destroyed by exit(), drop what they held (its font database's fontconfig
+    state): unreachable by the nature of that end, not lost by us. Every other case checks for
+    leaks; here AddressSanitizer still checks every access made while the process ends."""
+    if sanitized():
+        current = os.environ.get("ASAN_OPTIONS")
+        monkeypatch.setenv("ASAN_OPTIONS", f"{current}:detect_leaks=0" if current
+                           else "detect_leaks=0")
+
+
+def without_x():
+    return {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+
+
+class X11Driven:
+    """The window on X11: a row clicked (the list has the focus), then Tab to the button and
+    Space presses it; Tab and an arrow move the selection back in the list."""
+
+    def __init__(self, running):
+        self.running = running
+        self.window = X11Window(running)
+        self.window.click("list_row")
+        self.focus = "list"
+
+    def press(self):
+        self._focus("button")
+        self.window.key("space")
+
+    def expect_responsive(self, what):
+        self._focus("list")
+        before = self.window.capture_settled(what)
+        self.window.key("Down")
+        wait_for(lambda: self.window.capture() != before, f"{what}: the selection moved")
+
+    def _focus(self, control):
+        if self.focus != control:
+            self.window.key("Tab")
+            self.focus = control
+
+
+class WaylandDriven:
+    """The window under Wayland, where the list has the focus at start: Down selects the first
+    row; Tab and Space press the button as on X11."""
+
+    def __init__(self, sway, running, keyboard):
+        self.window = WaylandWindow(sway, running)
+        self.keyboard = keyboard
+        self.keyboard.keys("Down")
+        self.focus = "list"
+
+    def press(self):
+        self._focus("button")
+        self.keyboard.keys("space")
+
+    def expect_responsive(self, what):
+        self._focus("list")
+        before = self.window.capture_settled(what)
+        self.keyboard.keys("Down")
+        wait_for(lambda: self.window.capture() != before, f"{what}: the selection moved")
+
+    def _focus(self, control):
+        if self.focus != control:
+            self.keyboard.keys("Tab")
+            self.focus = control
+
+
+def bring_to(state, driven, sound_server):
+    """Idle; the first press just typed (the display may go before the program has read it,
+    or while its sound service starts); a sound just begun at the server; or a press made while
+    the server hangs, after one that was heard (the sound service has its connection then, and
+    waits on it)."""
+    if state == "pressed":
+        driven.press()
+    elif state == "sounding":
+        before = sound_server.record.count()
+        driven.press()
+        wait_for(lambda: sound_server.record.count() > before, "the press reached the server")
+    elif state == "sound server hung":
+        judge.expect_beep(sound_server, driven.press, "before the server hung")
+        sound_server.record.wait_until_nothing_plays()
+        sound_server.pause()
+        driven.press()
+        driven.expect_responsive("a press made while the server hangs")
+
+
+def expect_ends_by_itself(running, lose_display, what):
+    """LOSE_DISPLAY, then the program ends with a failing status of its own: no signal, no
+    sanitizer report. The status and the time it took are printed (pytest -rP shows them)."""
+    lost_at = time.monotonic()
+    lose_display()
+    try:
+        status = running.process.popen.wait(DEADLINE)
+    except subprocess.TimeoutExpired:
+        pytest.fail(f"{what}: the program still runs {DEADLINE:.0f} s later; its threads wait "
+                    f"in: {running.threads()}\n{running.log()}", pytrace=False)
+    seconds = time.monotonic() - lost_at
+    print(f"{what}: exit status {status} after {seconds:.3f} s")
+    log = running.log()
+    assert status > 0, f"{what}: ended with status {status} after {seconds:.2f} s\n{log}"
+    assert not SANITIZER_REPORT.search(log), f"{what}: a sanitizer reported\n{log}"
+
+
+X11_LOSSES = {
+    "x server killed": lambda server, window_id: server.server.signal(signal.SIGKILL),
+    "xkill": lambda server, window_id: run(["xkill", "-id", window_id], check=True),
+}
+
+
+@pytest.mark.parametrize("state", STATES)
+@pytest.mark.parametrize("loss", list(X11_LOSSES))
+def test_x11_display_lost(loss, state, x_session, sound_server, program):
+    need("xkill", "x11-utils")
+    running = program.start()
+    driven = X11Driven(running)
+    bring_to(state, driven, sound_server)
+    expect_ends_by_itself(running, lambda: X11_LOSSES[loss](x_session, driven.window.id),
+                          f"{loss}, {state}")
+
+
+@pytest.fixture
+def keyboard(sway, session):
+    made = WaylandKeyboard(sway, session)
+    yield made
+    made.stop()
+
+
+@pytest.mark.parametrize("state", STATES)
+def test_wayland_compositor_killed(state, sway, sound_server, program, keyboard):
+    running = program.start(name="wayland", env=without_x())
+    driven = WaylandDriven(sway, running, keyboard)
+    bring_to(state, driven, sound_server)
+    expect_ends_by_itself(running, lambda: sway.process.signal(signal.SIGKILL),
+                          f"compositor killed, {state}")
