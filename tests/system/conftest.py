@@ -18,7 +18,7 @@ from fixtures.pipewire import PipeWire
 from fixtures.program import program  # noqa: F401
 from fixtures.pulseaudio import PulseAudio
 from fixtures.session import session  # noqa: F401 (a fixture)
-from fixtures.settings import gsettings, gtk_settings, xsettings  # noqa: F401
+from fixtures.settings import dconf_database, gsettings, gtk_settings, xsettings  # noqa: F401
 from fixtures.support import CASE_LOGS, serving
 from fixtures.sway import sway  # noqa: F401
 from fixtures.xsession import x_server, x_session  # noqa: F401
