@@ -165,7 +165,7 @@ def expect_tone(sound_server, action, what, tone):
         played = stream.get("media.filename", "")
         assert played.endswith("/freedesktop/stereo/dialog-information.oga"), \
             f"{what}: {judge.describe(stream)}, expected freedesktop's dialog-information"
-        heard = f"freedesktop, {heard}"
+        heard = "freedesktop's dialog-information"
     report(what, heard)
 
 
@@ -221,7 +221,7 @@ def test_follows_a_change_while_it_runs(sound_server, beeps, themes, x_server, x
     expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} on again", LOW)
 
 
-@pytest.mark.parametrize("place", ["settings.ini", "gsettings-keyfile"])
+@pytest.mark.parametrize("place", ["settings.ini", "gsettings-keyfile", "dconf-database"])
 def test_a_fifo_in_a_settings_files_place_counts_as_absent(sound_server, beeps, themes, request,
                                                            place):
     """A FIFO that no one writes, where a settings file belongs, would keep the service waiting
@@ -232,7 +232,8 @@ def test_a_fifo_in_a_settings_files_place_counts_as_absent(sound_server, beeps, 
         path = source.user_file
     else:
         request.getfixturevalue("sway")
-        source = request.getfixturevalue("gsettings")
+        source = request.getfixturevalue("gsettings" if place == "gsettings-keyfile"
+                                         else "dconf_database")
         path = source.file
     os.makedirs(os.path.dirname(path), exist_ok=True)
     os.mkfifo(path)

@@ -34,18 +34,28 @@ const Gio* LoadGio() {
     });
 }
 
-// GLib's keyfile backend, where it is the one named, opens its file when it is made and when it
-// is told of a change, and like any plain open waits there for good where a FIFO has taken the
-// file's place. While anything but a regular file is there, the settings are neither made nor
-// told of changes, and are those of no file: the defaults.
-bool KeyfileNotRegular() {
+// The file that GSettings' backend opens itself, with a plain open that waits for good where a
+// FIFO has taken the file's place: GLib's keyfile backend's where that is named, else the
+// user's dconf database (dconf being the usual backend). Empty where there is none to know.
+std::string BackendFile() {
     const char* backend = std::getenv("GSETTINGS_BACKEND");
-    if (backend == nullptr || std::string_view(backend) != "keyfile") {
-        return false;
+    const std::string_view named = backend == nullptr ? "" : backend;
+    if (named == "keyfile") {
+        return std::string(g_get_user_config_dir()) + "/glib-2.0/settings/keyfile";
     }
-    const std::string keyfile = std::string(g_get_user_config_dir()) + "/glib-2.0/settings/keyfile";
+    if ((named.empty() || named == "dconf") && std::getenv("DCONF_PROFILE") == nullptr) {
+        return std::string(g_get_user_config_dir()) + "/dconf/user";
+    }
+    return {};
+}
+
+// While anything but a regular file stands for the backend's file, the settings are not made
+// (the backend opens its file then) nor told of changes (it opens it again then), and are those
+// of no file: the defaults.
+bool BackendFileNotRegular() {
+    const std::string file = BackendFile();
     struct stat status {};
-    return stat(keyfile.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    return !file.empty() && stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -75,7 +85,7 @@ std::optional<DesktopSoundSettings> GSettingsSource::Read() {
     if (settings_ == nullptr) {
         return std::nullopt;
     }
-    if (KeyfileNotRegular()) {
+    if (BackendFileNotRegular()) {
         return DesktopSoundSettings{};
     }
     const Gio& gio = settings_->gio;
