@@ -17,10 +17,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The sound service loads libcanberra and GIO at run time (dlopen), so dpkg-shlibdeps cannot see
-# them: they are named here.
+# The sound service loads libcanberra at run time (dlopen), so dpkg-shlibdeps cannot see it: it
+# is named here. GIO, loaded the same way, comes in the package of GLib, which the program links.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libcanberra0, libglib2.0-0, sound-theme-freedesktop, libcanberra-pulse, fonts-wine, fonts-ipafont-gothic, qt6-wayland")
+    "libcanberra0, sound-theme-freedesktop, libcanberra-pulse, fonts-wine, fonts-ipafont-gothic, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Only what an install of the program places; the build's other targets install nothing.

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# The fuzzers of the value text, the XSETTINGS reader and the settings.ini reader: a clang build
-# of their own, each run for a bounded time from its committed corpus, the committed inputs
+# The fuzzers of the value text and the XSETTINGS reader: a clang build of their own, each run for a bounded time from its committed corpus, the committed inputs
 # replayed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

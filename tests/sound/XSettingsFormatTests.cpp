@@ -88,10 +88,17 @@ TEST(ReadXSettings, FindsTheSoundSettingsAmongOthersInEitherByteOrder) {
 }
 
 TEST(ReadXSettings, LeavesWhatTheManagerDoesNotNameUnnamed) {
-    const auto data = XSettingsData(false).String("Net/SoundThemeName", "").Bytes();
+    const auto data = XSettingsData(false).String("Net/ThemeName", "Adwaita").Bytes();
     Sound::NamedSoundSettings settings;
     ASSERT_TRUE(Sound::ReadXSettings(data, settings));
     EXPECT_EQ(settings, Sound::NamedSoundSettings{});
+}
+
+TEST(ReadXSettings, AnEmptyThemeNameIsNamed) {
+    const auto data = XSettingsData(false).String("Net/SoundThemeName", "").Bytes();
+    Sound::NamedSoundSettings settings{"ocean", std::nullopt};
+    ASSERT_TRUE(Sound::ReadXSettings(data, settings));
+    EXPECT_EQ(settings.themeName, "");
 }
 
 TEST(ReadXSettings, RefusesTruncatedDataAtEveryLength) {

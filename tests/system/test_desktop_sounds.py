@@ -16,6 +16,8 @@ from fixtures.support import need, run
 from fixtures.tones import write_tone
 
 LOW, HIGH = 440, 1760
+# Heard from freedesktop's own theme: a theme name that names no theme plays it.
+FREEDESKTOP = "freedesktop"
 THEMES = {"quorvane-low": LOW, "quorvane-high": HIGH}
 REPORT = os.environ.get("QUORVANE_SOUND_REPORT")
 
@@ -49,11 +51,15 @@ def themes(session, monkeypatch):
 class Cell:
     name: str
     display: str  # x11 or wayland
-    expected: int = None  # the tone heard, or None for silence
+    expected: object = None  # the tone heard, FREEDESKTOP, or None for silence
     manager: dict = None  # what an XSETTINGS manager publishes
+    manager_padding: int = 0  # bytes of another setting before the manager's
     gsettings: tuple = None  # (theme, event sounds) in org.gnome.desktop.sound
+    dconf: tuple = None  # the same in the dconf database, read with no session bus
     user: dict = None  # the user's settings.ini
     system: dict = None  # settings.ini in a folder of XDG_CONFIG_DIRS
+    later_system: dict = None  # settings.ini in the folder after it in XDG_CONFIG_DIRS
+    padding: int = 0  # bytes of comment after the user's settings
     schema: bool = True  # whether org.gnome.desktop.sound is installed
     id: str = field(init=False)
 
@@ -73,6 +79,7 @@ def sound_settings(theme_key, switch_key):
 
 ini = sound_settings("gtk_sound_theme_name", "gtk_enable_event_sounds")
 manager = sound_settings("Net/SoundThemeName", "Net/EnableEventSounds")
+MB = 1024 * 1024
 
 
 CELLS = [
@@ -97,6 +104,20 @@ CELLS = [
          user=ini("quorvane-low", False)),
     Cell("no-schema-the-system-file", "wayland", HIGH, schema=False,
          system=ini("quorvane-high")),
+    Cell("the-last-system-folder-wins", "x11", LOW, system=ini("quorvane-high", False),
+         later_system=ini("quorvane-low", True)),
+    Cell("a-trailing-space-names-no-theme", "x11", FREEDESKTOP, user=ini("quorvane-low ")),
+    Cell("a-trailing-tab-names-no-theme", "wayland", FREEDESKTOP, schema=False,
+         user=ini("quorvane-low\t")),
+    Cell("managers-empty-theme-wins-over-the-file", "x11", FREEDESKTOP, manager=manager("", True),
+         user=ini("quorvane-low")),
+    Cell("a-1-mb-file-is-read", "x11", LOW, user=ini("quorvane-low"), padding=1 * MB),
+    Cell("a-100-mb-files-switch-off", "x11", None, user=ini(on=False), padding=100 * MB,
+         system=ini("quorvane-low", True)),
+    Cell("managers-switch-off-past-1-mb", "x11", None, manager=manager(on=False),
+         manager_padding=MB + MB // 4, user=ini("quorvane-low", True)),
+    Cell("no-bus-dconf-wins-over-the-file", "wayland", HIGH, dconf=("quorvane-high", True),
+         user=ini("quorvane-low", True)),
 ]
 
 
@@ -106,15 +127,21 @@ def set_up(cell, request, themes):
     request.getfixturevalue("x_server" if cell.display == "x11" else "sway")
     if not cell.schema:
         themes.hide_schemas()
-    if cell.manager is not None:
+    if cell.manager_padding:
+        request.getfixturevalue("xsettings").publish_padded(cell.manager_padding, **cell.manager)
+    elif cell.manager is not None:
         request.getfixturevalue("xsettings").publish(**cell.manager)
     if cell.gsettings is not None:
         request.getfixturevalue("gsettings").sound(*cell.gsettings)
+    if cell.dconf is not None:
+        request.getfixturevalue("dconf_database").sound(*cell.dconf)
     files = request.getfixturevalue("gtk_settings")
     if cell.user is not None:
-        files.write("user", **cell.user)
+        files.write("user", padding=cell.padding, **cell.user)
     if cell.system is not None:
         files.write("system", **cell.system)
+    if cell.later_system is not None:
+        files.write("later-system", **cell.later_system)
 
 
 def report(what, heard):
@@ -124,9 +151,20 @@ def report(what, heard):
 
 
 def expect_tone(sound_server, action, what, tone):
-    beep = judge.expect_beep(sound_server, action, what, tone=tone)
+    """TONE in Hz, or FREEDESKTOP: the default theme's own sound for the event."""
+    before = sound_server.record.count()
+    beep = judge.expect_beep(sound_server, action, what,
+                             tone=None if tone == FREEDESKTOP else tone)
     sound_server.record.wait_until_nothing_plays()
-    report(what, f"{judge.frequency(beep.recording):.0f} Hz")
+    heard = f"{judge.frequency(beep.recording):.0f} Hz"
+    if tone == FREEDESKTOP:
+        sound_server.record.wait_described()
+        stream = sound_server.record.played()[before]
+        played = stream.get("media.filename", "")
+        assert played.endswith("/freedesktop/stereo/dialog-information.oga"), \
+            f"{what}: {judge.describe(stream)}, expected freedesktop's dialog-information"
+        heard = "freedesktop's dialog-information"
+    report(what, heard)
 
 
 def canberra_gtk_play():
@@ -171,3 +209,26 @@ def test_follows_a_change_while_it_runs(sound_server, beeps, themes, x_server, x
                          f"{source} with sounds off", settle=driver.wait_until_stale)
     choose("quorvane-low")
     expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} on again", LOW)
+
+
+@pytest.mark.parametrize("place", ["settings.ini", "gsettings-keyfile", "dconf-database"])
+def test_a_fifo_in_a_settings_files_place_counts_as_absent(sound_server, beeps, themes, request,
+                                                           place):
+    """A FIFO that no one writes, where a settings file belongs, would keep the service waiting
+    for good: it counts as no file, and the file that later takes its place is followed."""
+    if place == "settings.ini":
+        request.getfixturevalue("x_server")
+        source = request.getfixturevalue("gtk_settings")
+        path = source.user_file
+    else:
+        request.getfixturevalue("sway")
+        source = request.getfixturevalue("gsettings" if place == "gsettings-keyfile"
+                                         else "dconf_database")
+        path = source.file
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.mkfifo(path)
+    driver = beeps()
+    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{place} a FIFO", FREEDESKTOP)
+    os.remove(path)
+    source.sound("quorvane-low")
+    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{place} a file again", LOW)

@@ -1,11 +1,12 @@
 #include "GSettingsSource.h"
 
 #include "LoadedLibrary.h"
-#include "platform/session/SessionBus.h"
 
 #include <cstdlib>
 #include <gio/gio.h>
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace Sound {
 namespace {
@@ -20,10 +21,6 @@ struct Gio {
     decltype(&g_settings_new_full) NewSettings;
     decltype(&g_settings_get_string) GetString;
     decltype(&g_settings_get_boolean) GetBoolean;
-    decltype(&g_free) Free;
-    decltype(&g_main_context_new) NewMainContext;
-    decltype(&g_main_context_push_thread_default) PushThreadDefault;
-    decltype(&g_main_context_iteration) Iterate;
 };
 
 const Gio* LoadGio() {
@@ -33,61 +30,78 @@ const Gio* LoadGio() {
                symbol("g_settings_schema_has_key", gio.SchemaHasKey) &&
                symbol("g_settings_new_full", gio.NewSettings) &&
                symbol("g_settings_get_string", gio.GetString) &&
-               symbol("g_settings_get_boolean", gio.GetBoolean) && symbol("g_free", gio.Free) &&
-               symbol("g_main_context_new", gio.NewMainContext) &&
-               symbol("g_main_context_push_thread_default", gio.PushThreadDefault) &&
-               symbol("g_main_context_iteration", gio.Iterate);
+               symbol("g_settings_get_boolean", gio.GetBoolean);
     });
 }
 
-// GSettings' usual backend reaches the settings daemon over the session bus, and without a bus
-// GIO would launch one (dbus-launch) that outlives the program. Read only where no bus would be
-// started: a bus running, or a backend named that needs none.
-bool ReadableWithoutStartingABus() {
+// The file that GSettings' backend opens itself, with a plain open that waits for good where a
+// FIFO has taken the file's place: GLib's keyfile backend's where that is named, else the
+// user's dconf database (dconf being the usual backend). Empty where there is none to know.
+std::string BackendFile() {
     const char* backend = std::getenv("GSETTINGS_BACKEND");
-    if (backend != nullptr && *backend != '\0' && std::string_view(backend) != "dconf") {
-        return true;
+    const std::string_view named = backend == nullptr ? "" : backend;
+    if (named == "keyfile") {
+        return std::string(g_get_user_config_dir()) + "/glib-2.0/settings/keyfile";
     }
-    return SessionBus::Running();
+    if ((named.empty() || named == "dconf") && std::getenv("DCONF_PROFILE") == nullptr) {
+        return std::string(g_get_user_config_dir()) + "/dconf/user";
+    }
+    return {};
+}
+
+// While anything but a regular file stands for the backend's file, the settings are not made
+// (the backend opens its file then) nor told of changes (it opens it again then), and are those
+// of no file: the defaults.
+bool BackendFileNotRegular() {
+    const std::string file = BackendFile();
+    struct stat status {};
+    return !file.empty() && stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 } // namespace
 
 struct GSettingsSource::Settings {
     const Gio& gio;
+    GSettingsSchema* schema;
     // The worker's own main context: the library delivers changes to the settings there, and
     // the worker takes them before each read.
-    GMainContext* changes;
-    GSettings* sound;
+    GMainContext* changes = nullptr;
+    GSettings* sound = nullptr;
 };
 
 std::optional<DesktopSoundSettings> GSettingsSource::Read() {
     if (!looked_) {
         looked_ = true;
-        const Gio* gio = ReadableWithoutStartingABus() ? LoadGio() : nullptr;
+        const Gio* gio = LoadGio();
         GSettingsSchemaSource* source = gio == nullptr ? nullptr : gio->DefaultSchemaSource();
         // Kept for the process, like the settings object made from it.
         GSettingsSchema* schema =
             source == nullptr ? nullptr : gio->LookupSchema(source, SoundSchema, TRUE);
         if (schema != nullptr && gio->SchemaHasKey(schema, "theme-name") != FALSE &&
             gio->SchemaHasKey(schema, "event-sounds") != FALSE) {
-            GMainContext* changes = gio->NewMainContext();
-            gio->PushThreadDefault(changes);
-            settings_ = new Settings{*gio, changes, gio->NewSettings(schema, nullptr, nullptr)};
+            settings_ = new Settings{*gio, schema};
         }
     }
     if (settings_ == nullptr) {
         return std::nullopt;
     }
+    if (BackendFileNotRegular()) {
+        return DesktopSoundSettings{};
+    }
     const Gio& gio = settings_->gio;
-    while (gio.Iterate(settings_->changes, FALSE) != FALSE) {
+    if (settings_->sound == nullptr) {
+        settings_->changes = g_main_context_new();
+        g_main_context_push_thread_default(settings_->changes);
+        settings_->sound = gio.NewSettings(settings_->schema, nullptr, nullptr);
+    }
+    while (g_main_context_iteration(settings_->changes, FALSE) != FALSE) {
     }
     DesktopSoundSettings settings;
     gchar* theme = gio.GetString(settings_->sound, "theme-name");
     if (theme != nullptr && *theme != '\0') {
         settings.themeName = theme;
     }
-    gio.Free(theme);
+    g_free(theme);
     settings.eventSounds = gio.GetBoolean(settings_->sound, "event-sounds") != FALSE;
     return settings;
 }

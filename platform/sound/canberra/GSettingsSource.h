@@ -14,10 +14,10 @@ public:
     GSettingsSource(const GSettingsSource&) = delete;
     GSettingsSource& operator=(const GSettingsSource&) = delete;
 
-    // The settings as they are now; nothing where the schema is not installed, or where
-    // reading them would start a session bus of its own (the settings daemon is reached over
-    // the bus, and without one the library would launch a bus that outlives the program).
-    // The first call loads GIO.
+    // The settings as they are now; nothing where the schema is not installed. Asked with or
+    // without a session bus, as GTK asks it (the usual backend reads its database without
+    // one); that the library never launches a bus of its own is the program's rule, set at
+    // start (SessionBus::KeepFromLaunchingOne). The first call loads GIO.
     std::optional<DesktopSoundSettings> Read();
 
 private:

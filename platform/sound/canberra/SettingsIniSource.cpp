@@ -1,61 +1,115 @@
 #include "SettingsIniSource.h"
 
-#include "GtkSettingsIni.h"
+#include "RegularFile.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <string_view>
+#include <glib.h>
+#include <memory>
+#include <optional>
 
 namespace Sound {
 namespace {
 
-bool Given(const char* value) {
-    return value != nullptr && *value != '\0';
+constexpr const char* Group = "Settings";
+
+struct FreeKeyFile {
+    void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+struct FreeStrings {
+    void operator()(gchar** strings) const { g_strfreev(strings); }
+};
+struct FreeString {
+    void operator()(gchar* string) const { g_free(string); }
+};
+struct FreeError {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+// GTK finds a setting by its property name, in which '_' stands for '-'.
+bool NamesSetting(std::string_view key, std::string_view name) {
+    if (key.size() != name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] != name[i] && !(key[i] == '_' && name[i] == '-')) {
+            return false;
+        }
+    }
+    return true;
 }
 
-constexpr std::string_view FileInFolder = "/gtk-3.0/settings.ini";
+std::optional<std::string> StringValue(GKeyFile* file, const gchar* key) {
+    GError* error = nullptr;
+    const std::unique_ptr<gchar, FreeString> value(g_key_file_get_string(file, Group, key, &error));
+    if (error != nullptr) {
+        FreeError{}(error);
+        return std::nullopt;
+    }
+    return std::string(value.get());
+}
 
-// The text of a file, or nothing where it cannot be read or is too large to be a settings
-// file; so that a huge file costs a bounded read, no more is read than that.
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text(MaxSettingsIniSize + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
+std::optional<bool> BooleanValue(GKeyFile* file, const gchar* key) {
+    GError* error = nullptr;
+    const gboolean value = g_key_file_get_boolean(file, Group, key, &error);
+    if (error != nullptr) {
+        FreeError{}(error);
+        return std::nullopt;
+    }
+    return value != FALSE;
 }
 
 } // namespace
 
-std::vector<std::string> SettingsIniFiles(const char* configHome, const char* home,
-                                          const char* configDirs) {
-    std::vector<std::string> files;
-    if (Given(configHome)) {
-        files.push_back(configHome + std::string(FileInFolder));
-    } else if (Given(home)) {
-        files.push_back(home + std::string("/.config") + std::string(FileInFolder));
+NamedSoundSettings ReadSettingsIniText(std::string_view text) {
+    const std::unique_ptr<GKeyFile, FreeKeyFile> file(g_key_file_new());
+    if (g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr) ==
+        FALSE) {
+        return {};
     }
-    std::string_view dirs = Given(configDirs) ? configDirs : "/etc/xdg";
-    while (!dirs.empty()) {
-        const std::size_t colon = dirs.find(':');
-        const std::string_view dir = dirs.substr(0, colon);
-        dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-        if (!dir.empty()) {
-            files.push_back(std::string(dir) + std::string(FileInFolder));
+    const std::unique_ptr<gchar*, FreeStrings> keys(
+        g_key_file_get_keys(file.get(), Group, nullptr, nullptr));
+    if (keys == nullptr) {
+        return {};
+    }
+    // Key by key in the file's order, as GTK applies them; a value GLib refuses changes nothing.
+    NamedSoundSettings named;
+    for (gchar** key = keys.get(); *key != nullptr; ++key) {
+        if (NamesSetting(*key, "gtk-sound-theme-name")) {
+            if (auto theme = StringValue(file.get(), *key)) {
+                named.themeName = std::move(theme);
+            }
+        } else if (NamesSetting(*key, "gtk-enable-event-sounds")) {
+            if (const auto on = BooleanValue(file.get(), *key)) {
+                named.eventSounds = on;
+            }
         }
     }
-    files.push_back("/etc" + std::string(FileInFolder));
+    return named;
+}
+
+std::vector<std::string> SettingsIniFiles(const std::string& userConfigDir,
+                                          const std::vector<std::string>& systemConfigDirs) {
+    constexpr std::string_view FileInFolder = "/gtk-3.0/settings.ini";
+    std::vector<std::string> files{"/usr/share" + std::string(FileInFolder),
+                                   "/etc" + std::string(FileInFolder)};
+    for (const std::string& dir : systemConfigDirs) {
+        files.push_back(dir + std::string(FileInFolder));
+    }
+    files.push_back(userConfigDir + std::string(FileInFolder));
     return files;
 }
 
 NamedSoundSettings ReadSettingsIniFiles(const std::vector<std::string>& files) {
     NamedSoundSettings settings;
     for (const std::string& file : files) {
-        const NamedSoundSettings named = ReadGtkSettingsIni(ReadText(file));
-        if (!settings.themeName) {
+        const std::optional<std::string> text = ReadRegularFile(file);
+        if (!text) {
+            continue;
+        }
+        const NamedSoundSettings named = ReadSettingsIniText(*text);
+        if (named.themeName) {
             settings.themeName = named.themeName;
         }
-        if (!settings.eventSounds) {
+        if (named.eventSounds) {
             settings.eventSounds = named.eventSounds;
         }
     }
@@ -63,8 +117,11 @@ NamedSoundSettings ReadSettingsIniFiles(const std::vector<std::string>& files) {
 }
 
 NamedSoundSettings ReadSettingsIni() {
-    return ReadSettingsIniFiles(SettingsIniFiles(
-        std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("XDG_CONFIG_DIRS")));
+    std::vector<std::string> systemDirs;
+    for (const gchar* const* dir = g_get_system_config_dirs(); *dir != nullptr; ++dir) {
+        systemDirs.emplace_back(*dir);
+    }
+    return ReadSettingsIniFiles(SettingsIniFiles(g_get_user_config_dir(), systemDirs));
 }
 
 } // namespace Sound

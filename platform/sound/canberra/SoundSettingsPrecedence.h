@@ -22,7 +22,7 @@ struct SoundSettingsSources {
     std::optional<NamedSoundSettings> xsettings;
     // org.gnome.desktop.sound's, where the schema is installed and can be read.
     std::optional<DesktopSoundSettings> gsettings;
-    // The settings.ini files', the first file naming a setting giving it.
+    // The settings.ini files', a later file's setting overriding an earlier one's.
     NamedSoundSettings settingsFiles;
 };
 

@@ -89,7 +89,9 @@ bool ReadXSettings(std::span<const std::uint8_t> data, NamedSoundSettings& setti
             if (!reader.Number(4, length) || !reader.Text(length, value)) {
                 return false;
             }
-            if (name == "Net/SoundThemeName" && !value.empty()) {
+            // An empty name is a name too: GTK then plays the default theme, whatever a
+            // settings file names.
+            if (name == "Net/SoundThemeName") {
                 found.themeName = std::string(value);
             }
             break;

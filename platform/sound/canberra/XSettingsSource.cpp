@@ -1,6 +1,7 @@
 #include "XSettingsSource.h"
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <xcb/xcb.h>
@@ -66,11 +67,13 @@ std::optional<NamedSoundSettings> XSettingsSource::Read() {
     if (owner == nullptr || owner->owner == XCB_WINDOW_NONE) {
         return std::nullopt;
     }
-    // A manager's settings are a few hundred bytes; a megabyte is far beyond any.
+    // The whole property, however long, as GTK asks for it: a manager's settings are usually a
+    // few hundred bytes, but a part left out would lose every setting after it.
+    constexpr std::uint32_t WholeProperty = std::numeric_limits<std::uint32_t>::max() / 4;
     const ReplyPtr<xcb_get_property_reply_t> property(
         xcb_get_property_reply(connection,
                                xcb_get_property(connection, 0, owner->owner, connection_->settings,
-                                                connection_->settings, 0, 256 * 1024),
+                                                connection_->settings, 0, WholeProperty),
                                nullptr));
     if (property == nullptr || property->format != 8) {
         return std::nullopt;
