@@ -74,7 +74,7 @@ public:
 
     QString introspect(const QString& path) const override {
         QString found = bridge_->introspect(path);
-        if (TableAt(AccessiblePaths + QLatin1Char('/') + path) != nullptr) {
+        if (TableAt(path) != nullptr) {
             found += QStringLiteral(
                 "  <interface name=\"org.a11y.atspi.Selection\">\n"
                 "    <property name=\"NSelectedChildren\" type=\"i\" access=\"read\"/>\n"
