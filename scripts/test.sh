@@ -14,7 +14,7 @@ trap 'rm -rf "$logs"' EXIT
 failed_stages=()
 passed=0
 failed=0
-for stage in linux windows windows-x86 sanitizers fuzz package; do
+for stage in linux windows windows-x86 sanitizers tsan fuzz package; do
     script="$top/scripts/stages/$stage.sh"
     log="$logs/$stage.log"
     echo "=== $stage"

@@ -1,6 +1,7 @@
 #include "platform/sound/canberra/BeepQueue.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -38,6 +39,29 @@ TEST(BeepQueue, AFullQueueGivesUpItsOldestForTheNewest) {
          ++type) {
         EXPECT_EQ(queue.Pop().beepType, type);
     }
+}
+
+// The callers' thread and the worker's at once, as in the program: whatever the full queue gives
+// up, what the worker takes keeps the order of the presses and ends with the last one. Under
+// ThreadSanitizer this is also the check that the two never touch the ring unguarded.
+TEST(BeepQueue, HandsRequestsFromOneThreadToAnotherInOrder) {
+    Sound::BeepQueue queue;
+    constexpr std::uint32_t Pushed = 20000;
+    std::thread caller([&queue] {
+        for (std::uint32_t type = 1; type <= Pushed; ++type) {
+            queue.Push(Request(type));
+        }
+    });
+    std::uint32_t last = 0;
+    while (last != Pushed) {
+        const std::uint32_t type = queue.Pop().beepType;
+        if (type <= last) {
+            ADD_FAILURE() << "request " << type << " taken after request " << last;
+            break;
+        }
+        last = type;
+    }
+    caller.join();
 }
 
 } // namespace

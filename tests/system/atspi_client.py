@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """A screen reader's view of the running program, through AT-SPI: finds the program's window,
-reads its list and button, selects a row through the list's Table interface and presses the
-button through its action, as assistive technology does. Prints what it checked; exits 1 with
-the reason at the first thing that is not as a screen reader needs it.
+reads its list as a table (each cell's name and text) and its button, selects a row through the
+list's Selection interface, reads the selection back through it and the Table interface, and
+presses the button through its action, as assistive technology does. Prints what it checked;
+exits 1 with the reason at the first thing that is not as a screen reader needs it.
 
     atspi_client.py PID
 
@@ -19,8 +20,8 @@ sys.dont_write_bytecode = True  # no compiled copies in the source tree
 from fixtures.support import DEADLINE  # noqa: E402
 
 HEADERS = ["変数定義名", "値", "説明", "日本語説明"]
-# What a screen reader reads in each row's cells: what the list shows, except the first row's
-# empty first cell, which is named for what the row is.
+# The names a screen reader reads in each row's cells: what the list shows, except the first
+# row's empty first cell, which is named for what the row is (its text stays what it shows).
 ROWS = [
     ["Simple beep", "$ffffffff", "コンピュータのスピーカーによる標準ビープ音", ""],
     ["MB_ICONASTERISK", "$00000040", "SystemAsterisk", "メッセージ（情報）"],
@@ -29,6 +30,7 @@ ROWS = [
     ["MB_ICONQUESTION", "$00000020", "SystemQuestion", "メッセージ（問い合わせ）"],
     ["MB_OK", "$00000000", "SystemDefault", "一般の警告音"],
 ]
+SHOWN = [[""] + ROWS[0][1:]] + ROWS[1:]
 
 
 def fail(reason):
@@ -64,6 +66,14 @@ def child_with_role(parent, role):
                 None)
 
 
+def text_of(accessible):
+    try:
+        text = accessible.queryText()
+    except NotImplementedError:
+        fail(f"the cell \"{accessible.name}\" has no Text interface")
+    return text.getText(0, -1)
+
+
 def sensitive(accessible):
     return accessible.getState().contains(pyatspi.STATE_SENSITIVE)
 
@@ -84,31 +94,56 @@ def main():
     if not lists:
         fail("no control named \"Beep types\": " + ", ".join(
             f"{child.getRoleName()} \"{child.name}\"" for child in window))
-    table = lists[0].queryTable()
+    listed = lists[0]
+    if listed.getRole() != pyatspi.ROLE_TABLE:
+        fail(f"the list's role is \"{listed.getRoleName()}\", expected \"table\"")
+    table = listed.queryTable()
     if (table.nRows, table.nColumns) != (len(ROWS), len(HEADERS)):
         fail(f"the list has {table.nRows} rows of {table.nColumns} columns, expected 6 of 4")
     headers = [table.getColumnHeader(column).name for column in range(table.nColumns)]
     if headers != HEADERS:
         fail(f"the headers read {headers}, expected {HEADERS}")
-    for row, expected in enumerate(ROWS):
-        cells = [table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
-        if cells != expected:
-            fail(f"row {row + 1} reads {cells}, expected {expected}")
-    print(f"read: frame \"Quorvane\", list \"Beep types\" with {table.nRows} rows, "
-          f"{table.nColumns} headers and every text, button \"MessageBeep\" insensitive")
+    for row in range(len(ROWS)):
+        cells = [table.getAccessibleAt(row, column) for column in range(table.nColumns)]
+        if any(cell.getRole() != pyatspi.ROLE_TABLE_CELL for cell in cells):
+            fail(f"row {row + 1}'s cells have the roles {[c.getRoleName() for c in cells]}")
+        names = [cell.name for cell in cells]
+        if names != ROWS[row]:
+            fail(f"row {row + 1} reads {names}, expected {ROWS[row]}")
+        texts = [text_of(cell) for cell in cells]
+        if texts != SHOWN[row]:
+            fail(f"row {row + 1}'s cells hold the texts {texts}, expected {SHOWN[row]}")
+    selection = listed.querySelection()
+    if selection.nSelectedChildren != 0 or table.nSelectedRows != 0:
+        fail(f"{selection.nSelectedChildren} cells and {table.nSelectedRows} rows selected at "
+             "start, expected none")
+    print(f"read: frame \"Quorvane\", table \"Beep types\" with {table.nRows} rows, "
+          f"{table.nColumns} headers and every name and text, nothing selected, button "
+          "\"MessageBeep\" insensitive")
 
-    # Row 3 plays the warning, long enough to be heard whole at the sink.
-    if not table.addRowSelection(2):
-        fail("the list refused to select row 3 through its Table interface")
+    # Row 3 plays the warning, long enough to be heard whole at the sink. Any of its cells
+    # selects the whole row.
+    if not selection.selectChild(table.getIndexAt(2, 1)):
+        fail("the list refused to select row 3's second cell through its Selection interface")
     poll(lambda: table.isRowSelected(2), "row 3 not selected")
     poll(lambda: sensitive(button), "the button did not become sensitive after the selection")
+    if table.getSelectedRows() != [2]:
+        fail(f"the Table interface reports the rows {table.getSelectedRows()} selected, "
+             "expected row 3 alone")
+    selected = [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
+    if selected != ROWS[2]:
+        fail(f"the Selection interface reports the cells {selected} selected, expected row 3's "
+             f"{ROWS[2]}")
+    chosen = [selection.isChildSelected(table.getIndexAt(row, 0)) for row in range(len(ROWS))]
+    if chosen != [row == 2 for row in range(len(ROWS))]:
+        fail(f"the Selection interface reports the rows' first cells selected as {chosen}")
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
         fail(f"the button's actions are {names}, without \"Press\"")
     if not action.doAction(names.index("Press")):
         fail("the button's press action failed")
-    print("selected row 3 through the Table interface; pressed the button through its action")
-
+    print("selected row 3 through the Selection interface, which and the Table interface "
+          "report it alone; pressed the button through its action")
 
 main()

@@ -130,6 +130,7 @@ def test_nothing_queued_during_a_hang_is_heard_after_it(sound_server, beeps):
         f"a peak of {after_the_hang.peak():.3f} after the hang, louder than any sound asked for"
 
 
+@pytest.mark.press_and_exit
 @pytest.mark.parametrize("server_state", ["running", "absent", "hung"])
 def test_exits_right_after_a_request(sound_server, beeps, server_state):
     driver = beeps()

@@ -27,6 +27,7 @@ def test_beep_reaches_the_sound_server_and_the_close_box_exits_0(x_session, soun
     running.expect_exit_0("closed by its close box")
 
 
+@pytest.mark.press_and_exit
 def test_close_right_after_a_beep_exits_0(x_session, sound_server, program):
     running, window = open_window(program)
     window.click("list_row")

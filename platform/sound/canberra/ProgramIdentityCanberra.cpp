@@ -13,9 +13,11 @@ std::mutex& Lock() {
     return lock;
 }
 
+// Never destroyed: exit waits only a moment for the request the worker has in hand, so the
+// worker may still copy the names while exit runs the destructors.
 IdentifiedProgram& Identified() {
-    static IdentifiedProgram program;
-    return program;
+    static auto* const program = new IdentifiedProgram;
+    return *program;
 }
 
 } // namespace

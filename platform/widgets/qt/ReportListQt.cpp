@@ -1,5 +1,7 @@
 #include "ReportListQt.h"
 
+#include "ReportListAccessibleQt.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -7,6 +9,7 @@
 namespace QtBackend {
 
 ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+    InstallReportListAccessibility();
     KeepSelectionVisible();
 }
 
