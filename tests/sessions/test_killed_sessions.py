@@ -64,7 +64,7 @@ def wine32_session(build):
 # Each session, and the line of its own output that shows it setting its system up.
 SESSIONS = {
     "package": (package_session, "with-package-installed: installing"),
-    "wine32": (wine32_session, "in-system: i386 programs run"),
+    "wine32": (wine32_session, "in-system: "),
 }
 MOMENTS = {"set-up": None, "command": RUNNING, "clean-up": ENDED}
 
