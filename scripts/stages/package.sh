@@ -46,6 +46,5 @@ status=0
     tests/package/with-package-installed.sh "$package" \
     /usr/bin/python3 -m pytest tests/system -m installed || status=$?
 # Killed at any moment, the session leaves nothing behind.
-"${as_root[@]}" env QUORVANE_PACKAGE="$package" \
-    /usr/bin/python3 -B -m pytest tests/sessions -k package || status=$?
+"${as_root[@]}" /usr/bin/python3 -B -m pytest tests/sessions -k package || status=$?
 exit "$status"

@@ -6,7 +6,7 @@ Each case starts a session on a scratch build folder, kills the session's first 
 its output shows the moment the case names, and then looks. As root, with the systems the
 stages keep already made (the stage runs its session once first):
 
-    pytest tests/sessions -k package    the package session (QUORVANE_PACKAGE: the .deb)
+    pytest tests/sessions -k package    the package session
     pytest tests/sessions -k wine32     the 32-bit Wine session
 """
 
@@ -37,19 +37,39 @@ RUNNING = "kill-test: command running"
 ENDED = "kill-test: command ended"
 
 
+def stand_in_package(folder):
+    """A package with a desktop entry and nothing to depend on: the session is under test, not
+    the program, and apt installs this in a moment."""
+    tree = os.path.join(folder, "stand-in")
+    for path, text in {
+        "DEBIAN/control": "Package: quorvane-kill-test\nVersion: 1\nArchitecture: all\n"
+                          "Maintainer: Quorvane <quorvane@localhost>\n"
+                          "Description: stand-in for the session kill test\n",
+        "usr/bin/quorvane-kill-test": "#!/bin/sh\nexit 0\n",
+        "usr/share/applications/quorvane-kill-test.desktop":
+            "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=quorvane-kill-test %U\n",
+    }.items():
+        os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
+        with open(os.path.join(tree, path), "w") as file:
+            file.write(text)
+    os.chmod(os.path.join(tree, "usr/bin/quorvane-kill-test"), 0o755)
+    package = os.path.join(folder, "quorvane-kill-test_1_all.deb")
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-b", tree, package], check=True,
+                   stdout=subprocess.DEVNULL)
+    return package
+
+
 def package_session(build):
-    package = os.environ.get("QUORVANE_PACKAGE", "")
-    if not os.path.isfile(package):
-        pytest.skip("QUORVANE_PACKAGE names no package (the package stage sets it)")
     # The kept minimal system, linked into the scratch build so that no run makes it again.
     kept = os.path.join(TOP, "build", "package-root")
     cache = os.path.join(build, "package-root")
     os.makedirs(cache)
-    for name in os.listdir(kept):
+    for name in os.listdir(kept) if os.path.isdir(kept) else []:
         if name.endswith((".tar", ".sources")) or name == "archives":
             subprocess.run(["cp", "-al", os.path.join(kept, name), cache], check=True)
     if not any(name.endswith(".tar") for name in os.listdir(cache)):
         pytest.skip("no minimal system kept in build/package-root (the package stage makes it)")
+    package = stand_in_package(os.path.dirname(build))
     return ([os.path.join(TOP, "tests/package/with-package-installed.sh"), package],
             {"QUORVANE_PACKAGE_ROOT_CACHE": cache}, [cache])
 
