@@ -5,22 +5,24 @@
 #   in-system.sh session COMMAND [ARG...]
 #       Runs COMMAND in a mount and a PID namespace of its own, with a fresh /tmp (TMPDIR=/tmp)
 #       and private mount propagation: every mount and process of the session ends with it,
-#       however it ends, SIGKILL of the process that ran this included (it becomes the
-#       namespace's parent; when it dies the namespace's first process is killed, and with it
-#       all others). A session script execs this first thing and does all its work inside.
+#       however it ends, SIGKILL of the process that ran this included (the kernel then kills
+#       the namespace's first process, and with it all others). SIGTERM, SIGINT and SIGHUP
+#       reach COMMAND. A session script execs this first thing and does all its work inside.
 #   in-system.sh system ROOT [--share DIR]... COMMAND [ARG...]
 #       Inside a session: runs COMMAND here with ROOT ready for chroot, in a mount namespace
 #       that ends with COMMAND: fresh kernel file systems (proc, sysfs read-only, a /dev of its
 #       own with devpts and shm), the session's /tmp at ROOT/tmp, this machine's
-#       /etc/resolv.conf read-only, each DIR at the same path inside.
+#       /etc/resolv.conf read-only, each DIR at the same path inside. In a user namespace, which
+#       may make neither device nodes nor sysfs, /dev holds binds of this machine's few nodes
+#       and /sys is this machine's.
 #   in-system.sh i386 EMULATOR COMMAND [ARG...]
 #       Inside a session: runs COMMAND where i386 programs run, natively where this machine
 #       runs them, else through EMULATOR (a static qemu-i386) registered in binfmt_misc. Where
 #       the kernel gives each user namespace a binfmt_misc of its own (Linux 6.7 and later),
 #       COMMAND runs in a user namespace that maps every user to itself and the entry lives in
 #       its own binfmt_misc, gone with it; elsewhere the entry is the machine's, named for the
-#       session's first process and its start time, removed when COMMAND ends, or when a later
-#       session finds its owner gone.
+#       process that ran the session and its start time, removed when COMMAND ends, or when a
+#       later session finds that process gone.
 #
 # Exit status: COMMAND's; 1 when the session could not be set up.
 set -uo pipefail
