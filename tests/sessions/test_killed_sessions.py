@@ -10,6 +10,7 @@ stages keep already made (the stage runs its session once first):
     pytest tests/sessions -k wine32     the 32-bit Wine session
 """
 
+import contextlib
 import ctypes
 import os
 import queue
@@ -67,6 +68,9 @@ def package_session(build):
     for name in os.listdir(kept) if os.path.isdir(kept) else []:
         if name.endswith((".tar", ".sources")) or name == "archives":
             subprocess.run(["cp", "-al", os.path.join(kept, name), cache], check=True)
+    # apt's lock of its own, not a link to the one that a run of the stage may hold.
+    with contextlib.suppress(FileNotFoundError):
+        os.unlink(os.path.join(cache, "archives", "lock"))
     if not any(name.endswith(".tar") for name in os.listdir(cache)):
         pytest.skip("no minimal system kept in build/package-root (the package stage makes it)")
     package = stand_in_package(os.path.dirname(build))
