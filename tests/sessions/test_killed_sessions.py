@@ -189,18 +189,23 @@ def scratch():
     a marker in this machine's /tmp."""
     if os.geteuid() != 0:
         pytest.skip("the sessions need root")
-    top = os.path.join(TOP, "build", f"kill-test.{uuid.uuid4().hex[:8]}")
+    # Both are named for this process, so that what a run that was itself killed left is
+    # removed by the next.
+    places = ((os.path.join(TOP, "build"), "kill-test."), ("/tmp", "quorvane-kill-test."))
+    for folder, prefix in places:
+        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+            owner = name.removeprefix(prefix).split(".")[0]
+            path = os.path.join(folder, name)
+            if name.startswith(prefix) and owner.isdigit() and \
+                    not os.path.exists(f"/proc/{owner}") and not mounts_under([path]):
+                subprocess.run(["rm", "-rf", "--one-file-system", path], check=True)
+    unique = f"{os.getpid()}.{uuid.uuid4().hex[:8]}"
+    top = os.path.join(TOP, "build", f"kill-test.{unique}")
     build = os.path.join(top, "build")
     os.makedirs(build)
     beside = os.path.join(top, "beside")
     open(beside, "w").close()
-    # Named for this process, so that a run that was itself killed has its marker removed.
-    for name in os.listdir("/tmp"):
-        owner = name.removeprefix("quorvane-kill-test.").split(".")[0]
-        if name.startswith("quorvane-kill-test.") and owner.isdigit() and \
-                not os.path.exists(f"/proc/{owner}"):
-            os.unlink(os.path.join("/tmp", name))
-    marker = os.path.join("/tmp", f"quorvane-kill-test.{os.getpid()}.{uuid.uuid4().hex[:8]}")
+    marker = os.path.join("/tmp", f"quorvane-kill-test.{unique}")
     open(marker, "w").close()
     try:
         yield build, beside, marker
