@@ -219,8 +219,7 @@ i386() {
             done
             echo '0 0 4294967295' >"/proc/$me/uid_map" && echo '0 0 4294967295' >"/proc/$me/gid_map"
         ) &
-        exec unshare --user --mount --pid --fork --kill-child --mount-proc --propagation private \
-            "$self" i386-own "$emulator" "$probe" "$@"
+        exec unshare --user --mount --propagation private "$self" i386-own "$emulator" "$probe" "$@"
     fi
     i386_shared "$emulator" "$probe" "$@"
 }
@@ -240,7 +239,7 @@ i386_own() {
             "registered in a binfmt_misc of the session's own" >&2
     fi
     rm -f "$probe"
-    run_as_init "$@"
+    exec "$@"
 }
 
 # In the machine's binfmt_misc: an entry of another session or program may end at any time, so

@@ -106,7 +106,7 @@ root)
         emulator=$("$0" "$cache" emulator)
         root=$work/root
         echo "wine32-cache: adding i386 and ${i386_packages[*]} ..." >&2
-        "$in_system" i386 "$emulator" "$in_system" system "$root" \
+        "$in_system" system "$root" "$in_system" i386 "$emulator" \
             chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
             sh -c 'dpkg --add-architecture i386 && apt-get -q update &&
                 apt-get -q -y --no-install-recommends install "$@" && apt-get clean' \

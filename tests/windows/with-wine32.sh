@@ -118,6 +118,6 @@ exec 9>"$cache/$suite.lock"
 flock -w 3600 9 || fail "another session has held the $suite system for an hour"
 emulator=$("$here/wine32-cache.sh" "$cache" emulator) || exit 1
 root=$("$here/wine32-cache.sh" "$cache" root) || exit 1
-exec "$in_system" i386 "$emulator" "$in_system" system "$root" --share "$share" \
+exec "$in_system" system "$root" --share "$share" "$in_system" i386 "$emulator" \
     "$here/../system/with_servers.py" --x-server --screen 1280x1024x24 \
     "$self" --in-system "$root" "$@"
