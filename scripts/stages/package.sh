@@ -3,7 +3,8 @@
 # allowed); then installed with apt into a throwaway minimal system of this release
 # (tests/package/with-package-installed.sh), where apt must resolve its Depends from the archive,
 # and the installed program, started there as its desktop entry's Exec line starts it, put
-# through the X11 beep case (pytest's marker "installed"). Nothing is installed on this machine.
+# through the X11 beep case (pytest's marker "installed"); then that session is killed at each of
+# its moments and must leave nothing (tests/sessions). Nothing is installed on this machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -40,6 +41,10 @@ if [ "$(id -u)" -ne 0 ]; then
     }
     as_root=(sudo env "PATH=$PATH" "TMPDIR=${TMPDIR:-/tmp}" "CI=${CI:-}")
 fi
+status=0
 "${as_root[@]}" env QUORVANE_BUILD_DIR=build/linux \
     tests/package/with-package-installed.sh "$package" \
-    /usr/bin/python3 -m pytest tests/system -m installed
+    /usr/bin/python3 -m pytest tests/system -m installed || status=$?
+# Killed at any moment, the session leaves nothing behind.
+"${as_root[@]}" /usr/bin/python3 -B -m pytest tests/sessions -k package || status=$?
+exit "$status"

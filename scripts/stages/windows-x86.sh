@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The 32-bit Windows build, the default Windows target, cross-compiled with mingw-w64, its tests
 # run under 32-bit Wine: the same suites as the 64-bit build's, with another Wine than the
-# machine's own. Wine runs in a minimal Debian system kept in /var/cache/quorvane/wine32, through
-# a user-mode emulator where this machine runs no 32-bit code (tests/windows/with-wine32.sh).
+# machine's own. Wine runs in a minimal Debian system kept in /var/cache/quorvane/wine32-v2,
+# through a user-mode emulator where this machine runs no 32-bit code (tests/windows/with-wine32.sh);
+# then that session is killed at each of its moments and must leave nothing (tests/sessions).
 # Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,5 +27,7 @@ cat "$ready"
 
 status=0
 "${session[@]}" ctest --preset windows-x86 || status=1
+# Killed at any moment, the session leaves nothing behind.
+/usr/bin/python3 -B -m pytest tests/sessions -k wine32 || status=1
 echo "windows-x86: Quorvane.exe $(stat -c %s build/windows-x86/shell/Quorvane.exe) bytes"
 exit $status

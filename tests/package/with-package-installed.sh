@@ -7,30 +7,78 @@
 #
 # apt must resolve the package's Depends from the archive alone. The command runs here, with
 # QUORVANE_PROGRAM set to the command line that starts the installed program in that system as
-# its desktop entry's Exec line starts it; the system sees this machine's ${TMPDIR:-/tmp}, where
+# its desktop entry's Exec line starts it. All of it runs in a session of its own
+# (tests/support/in-system.sh): the command and the system share the session's fresh /tmp, where
 # the tests keep their servers' sockets, so the program reaches the test's display and sound
-# server. Every mount is undone and the system removed when this script ends, however it ends.
-# The pristine minimal system is kept as a tarball, with apt's downloads, in
-# ${QUORVANE_PACKAGE_ROOT_CACHE:-build/package-root} for the next run; it is made again when the
-# machine's archives change.
+# server; every mount and process ends with the session, however it ends. The system is
+# unpacked into ${QUORVANE_PACKAGE_ROOT_CACHE:-build/package-root}/root.*, removed at the end or,
+# after a run that was killed, by the next one. The pristine minimal system is kept there as a
+# tarball, with apt's downloads, for the next run; it is made again when the machine's archives
+# change.
 # Exit status: the command's; 1 when the package could not be installed.
 set -uo pipefail
-[ $# -ge 2 ] || { echo "usage: $0 PACKAGE.deb COMMAND [ARG...]" >&2; exit 2; }
-package=$(readlink -f "$1")
-shift
+here=$(cd "$(dirname "$0")" && pwd)
+self=$here/$(basename "$0")
+in_system=$here/../support/in-system.sh
 fail() {
     echo "with-package-installed: $*" >&2
     exit 1
 }
-[ -f "$package" ] || fail "no package at $package"
+
+# Inside the session with the system mounted: install the package and run the command.
+if [ "${1:-}" = --in-system ]; then
+    root=$2 package=$3 archives=$4
+    shift 4
+    # No service that a dependency brings is started: it would outlive the install.
+    printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+    chmod +x "$root/usr/sbin/policy-rc.d"
+    cp "$package" /tmp/ || fail "cannot copy $package into the session's /tmp"
+    deb=/tmp/$(basename "$package")
+    # apt's downloads are checked against the archive's hashes, so keeping them between runs is
+    # safe; the folder is shared at its own path.
+    in_root=(chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive)
+    apt=(apt-get -q -o "Dir::Cache::Archives=$archives")
+    echo "with-package-installed: installing $(basename "$package") with apt into the minimal system"
+    "${in_root[@]}" "${apt[@]}" update || fail "apt-get update failed in the minimal system"
+    "${in_root[@]}" "${apt[@]}" -y --no-install-recommends install "$deb" ||
+        fail "apt could not install the package and its Depends from the archive"
+    "${in_root[@]}" "${apt[@]}" check || fail "apt reports broken dependencies after the install"
+    rm -f "$deb"
+
+    name=$(dpkg-deb -f "$package" Package)
+    entry=$(chroot "$root" dpkg -L "$name" | grep -m 1 '^/usr/share/applications/.*\.desktop$') ||
+        fail "the package installs no desktop entry"
+    # The entry's Exec line without its field codes (%f, %U and the like), found on the PATH as
+    # a desktop finds it.
+    exec_line=$(sed -n 's/^Exec=//p' "$root$entry" | head -n 1 | sed 's/ *%[a-zA-Z]//g')
+    read -r -a exec_words <<<"$exec_line"
+    [ ${#exec_words[@]} -gt 0 ] || fail "$entry has no Exec line"
+    program=$("${in_root[@]}" sh -c 'command -v "$1"' sh "${exec_words[0]}") ||
+        fail "$entry starts \"${exec_words[0]}\", which is not on the installed system's PATH"
+    echo "with-package-installed: installed; $entry starts $program"
+    export QUORVANE_PROGRAM="chroot $root $program ${exec_words[*]:1}"
+    echo "with-package-installed: running $* with QUORVANE_PROGRAM=$QUORVANE_PROGRAM"
+    exec "$@"
+fi
+
 [ "$(id -u)" -eq 0 ] || fail "must run as root (it makes and enters a chroot)"
+# Everything from here on runs in the session: killed at any moment, it leaves no mount and no
+# process.
+if [ "${1:-}" != --in-session ]; then
+    exec "$in_system" session "$self" --in-session "$@"
+fi
+shift
+
+[ $# -ge 2 ] || { echo "usage: $0 PACKAGE.deb COMMAND [ARG...]" >&2; exit 2; }
+package=$(readlink -f "$1")
+shift
+[ -f "$package" ] || fail "no package at $package"
 command -v mmdebstrap >/dev/null || fail "mmdebstrap is missing (package mmdebstrap)"
 
 cache=$(readlink -f "${QUORVANE_PACKAGE_ROOT_CACHE:-build/package-root}")
 mkdir -p "$cache/archives/partial"
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 [ -n "$suite" ] || fail "this machine's release has no code name in /etc/os-release"
-
 # Debian's archives that apt uses here, whatever the form of the sources: one line each.
 architecture=$(dpkg --print-architecture)
 debian_archives() {
@@ -58,79 +106,29 @@ if [ ! -s "$tarball" ] || [ "$(cat "$cache/$suite-minbase.sources" 2>/dev/null)"
     echo "$mirrors" >"$cache/$suite-minbase.sources"
 fi
 
-work=$(mktemp -d "$cache/root.XXXXXX")
-root=$work/root
-mounts=()
-# mount ARGS... TARGET, remembered so that cleanup undoes it.
-bind() { mkdir -p "${!#}" && mount "$@" && mounts=("${!#}" "${mounts[@]}"); }
-command_pid=""
-cleanup() {
-    [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
-    local target
-    for target in "${mounts[@]}"; do
-        umount "$target" 2>/dev/null || umount -l "$target" 2>/dev/null
-    done
-    # Never remove through a mount that still reaches this machine's folders.
-    if findmnt -rn -o TARGET | grep -qF "$root/"; then
-        echo "with-package-installed: mounts left under $root; not removed" >&2
-    else
-        rm -rf --one-file-system "$work"
+# The systems of earlier runs: removed unless a live run holds one (its lock), and never
+# through a mount (one that a run of an older layout made in this machine's namespace).
+exec 6>"$cache/roots.lock"
+flock 6
+for stale in "$cache"/root.*; do
+    [ -d "$stale" ] || continue
+    if findmnt -rn -o TARGET | grep -qF "$stale/"; then
+        echo "with-package-installed: $stale still has mounts; left as it is" >&2
+    elif flock -n "$stale/lock" true 2>/dev/null; then
+        rm -rf --one-file-system "$stale"
     fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-
+done
+work=$(mktemp -d "$cache/root.XXXXXX")
+exec 7>"$work/lock"
+flock 7
+exec 6>&-
+root=$work/root
 mkdir "$root"
 tar -C "$root" --numeric-owner -xpf "$tarball" || fail "could not unpack $tarball"
-# Kernel file systems of its own, not binds of this machine's: removing the system can never
-# reach this machine's /dev.
-bind -t proc proc "$root/proc"
-bind -t sysfs -o ro sysfs "$root/sys"
-bind -t tmpfs -o mode=755,nosuid dev "$root/dev"
-for node in "null c 1 3" "zero c 1 5" "full c 1 7" "random c 1 8" "urandom c 1 9" "tty c 5 0"; do
-    read -r name type major minor <<<"$node"
-    mknod -m 666 "$root/dev/$name" "$type" "$major" "$minor"
-done
-bind -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
-ln -s pts/ptmx "$root/dev/ptmx"
-ln -s /proc/self/fd "$root/dev/fd"
-bind -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-# No service that a dependency brings is started: it would outlive the install in the system.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod +x "$root/usr/sbin/policy-rc.d"
-# apt's downloads are checked against the archive's hashes, so keeping them between runs is safe.
-bind --bind "$cache/archives" "$root/var/cache/apt/archives"
 
-cp "$package" "$root/tmp/"
-in_root=(chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive)
-echo "with-package-installed: installing $(basename "$package") with apt into the minimal system"
-"${in_root[@]}" apt-get -q update || fail "apt-get update failed in the minimal system"
-"${in_root[@]}" apt-get -q -y --no-install-recommends install "/tmp/$(basename "$package")" ||
-    fail "apt could not install the package and its Depends from the archive"
-"${in_root[@]}" apt-get -q check || fail "apt reports broken dependencies after the install"
-rm -f "$root/tmp/$(basename "$package")"
-
-name=$(dpkg-deb -f "$package" Package)
-entry=$(chroot "$root" dpkg -L "$name" | grep -m 1 '^/usr/share/applications/.*\.desktop$') ||
-    fail "the package installs no desktop entry"
-# The entry's Exec line without its field codes (%f, %U and the like), found on the PATH as
-# a desktop finds it.
-exec_line=$(sed -n 's/^Exec=//p' "$root$entry" | head -n 1 | sed 's/ *%[a-zA-Z]//g')
-read -r -a exec_words <<<"$exec_line"
-[ ${#exec_words[@]} -gt 0 ] || fail "$entry has no Exec line"
-program=$("${in_root[@]}" sh -c 'command -v "$1"' sh "${exec_words[0]}") ||
-    fail "$entry starts \"${exec_words[0]}\", which is not on the installed system's PATH"
-echo "with-package-installed: installed; $entry starts $program"
-
-tmp=${TMPDIR:-/tmp}
-bind --bind "$tmp" "$root$tmp"
-export QUORVANE_PROGRAM="chroot $root $program ${exec_words[*]:1}"
-echo "with-package-installed: running $* with QUORVANE_PROGRAM=$QUORVANE_PROGRAM"
-"$@" &
-command_pid=$!
-wait "$command_pid"
+"$in_system" system "$root" --share "$cache/archives" \
+    "$self" --in-system "$root" "$package" "$cache/archives" "$@"
 status=$?
-command_pid=""
+# The system's mounts ended with the command; none of them is seen from here.
+rm -rf --one-file-system "$work"
 exit $status

@@ -5,8 +5,8 @@
 #
 #   wine32.sh ARG...    as `wine ARG...`
 #
-# Wine's settings (WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINEARCH) and DISPLAY pass through;
-# the X authority is the copy the session put inside. Exit status: Wine's.
+# Wine's settings (WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINEARCH), DISPLAY and XAUTHORITY
+# (in the /tmp that the session and its system share) pass through. Exit status: Wine's.
 set -uo pipefail
 root=${QUORVANE_WINE32_ROOT:-}
 [ -n "$root" ] && [ -x "$root/usr/lib/wine/wine" ] || {
@@ -14,9 +14,8 @@ root=${QUORVANE_WINE32_ROOT:-}
     exit 1
 }
 
-environment=(PATH=/usr/bin:/bin HOME=/root XAUTHORITY=/tmp/Xauthority
-    WINESERVER=/usr/lib/wine/wineserver64)
-for name in DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES WINEARCH LANG LC_ALL TZ; do
+environment=(PATH=/usr/bin:/bin HOME=/root WINESERVER=/usr/lib/wine/wineserver64)
+for name in DISPLAY XAUTHORITY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES WINEARCH LANG LC_ALL TZ; do
     [ -n "${!name+set}" ] && environment+=("$name=${!name}")
 done
 folder=$PWD
