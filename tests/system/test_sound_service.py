@@ -61,9 +61,13 @@ def test_every_request_plays_and_replaces_the_sound_still_playing(sound_server, 
     judge.expect_beep(sound_server, lambda: driver.beep(WARNING), "the first request")
     sound_server.record.wait_until_nothing_plays()
     before = sound_server.record.count()
-    # The warning lasts half a second: without replacing, five would play at once.
+    # The warning lasts half a second: without replacing, five would play at once. Each press
+    # also waits until the server has begun the stream of the one before: a loaded PipeWire
+    # takes up to a third of a second to begin one, and presses that come faster than the
+    # server answers queue up in the service until it drops them as too late.
     presses = 20
-    driver.paced(WARNING, presses, 0.1)
+    driver.paced(WARNING, presses, 0.1,
+                 answered=lambda made: sound_server.record.wait_for_count(before + made))
     sound_server.record.wait_for_count(before + presses)
     sound_server.record.wait_until_nothing_plays()
     sound_server.sync()
