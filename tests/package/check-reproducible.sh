@@ -44,29 +44,38 @@ build() { # PRESET: in the current source folder
 cd "$top"
 for preset in "$@"; do build "$preset"; done
 
-# The copy, one level deeper than the tree for every level this folder adds, at least one.
+# The copy, two levels deeper than the tree, its files made under the second build's umask.
 second=$top/build/second-build
 rm -rf "$second"
 trap 'rm -rf "$second"' EXIT
 copy=$second/src
-while [ "$(tr -cd / <<<"$copy" | wc -c)" -le "$(tr -cd / <<<"$top" | wc -c)" ]; do
-    copy=$second/deeper/${copy#"$second"/}
-done
-git clone --quiet --shared --no-checkout "$top" "$copy"
-git -C "$copy" checkout --quiet "$(git -C "$top" rev-parse HEAD)"
-git -C "$top" diff --binary HEAD | git -C "$copy" apply --allow-empty
-git -C "$top" ls-files -z --others --exclude-standard | (cd "$top" && xargs -0r cp --parents -t "$copy")
+(
+    umask 077
+    git clone --quiet --shared --no-checkout "$top" "$copy"
+    git -C "$copy" checkout --quiet "$(git -C "$top" rev-parse HEAD)"
+    git -C "$top" diff --binary HEAD | git -C "$copy" apply --allow-empty
+    git -C "$top" ls-files -z --others --exclude-standard |
+        (cd "$top" && xargs -0r cp --parents -t "$copy")
+)
 
 # Another locale than this one's, where the machine has one.
 current=$(locale 2>/dev/null | sed -n 's/^LC_CTYPE="\?\([^"]*\)"\?$/\1/p')
 other=$(locale -a | grep -v -x -i -e "$current" -e "${current%%.*}.utf8" | sort -r | head -n 1)
 echo "check-reproducible: second build in ${copy#"$top"/}, umask 077, LC_ALL=$other"
-(
-    cd "$copy"
-    umask 077
-    export LC_ALL=$other
-    for preset in "$@"; do build "$preset"; done
-)
+# The presets' second builds side by side: each one's configuring and linking leave cores free.
+builds=()
+for preset in "$@"; do
+    (
+        cd "$copy"
+        umask 077
+        export LC_ALL=$other
+        build "$preset"
+    ) &
+    builds+=($!)
+done
+built=0
+for pid in "${builds[@]}"; do wait "$pid" || built=1; done
+[ "$built" -eq 0 ] || { echo "check-reproducible: a second build failed" >&2; exit 1; }
 
 status=0
 for preset in "$@"; do
