@@ -8,8 +8,9 @@
 #   check-reproducible.sh PRESET...     (app, windows-x86, windows-x64)
 #
 # Builds run as parallel as the build tool's default (every core), or CMAKE_BUILD_PARALLEL_LEVEL.
-# The copy is a clone of the commit plus the work tree's uncommitted changes, in
-# build/second-build, removed when this script ends (and by `rm -rf build` after a kill).
+# The copy is a clone of the commit plus the work tree's uncommitted changes (outside git, a copy
+# of the files), in build/second-build, removed when this script ends (and by `rm -rf build`
+# after a kill).
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 PRESET..." >&2; exit 2; }
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -51,11 +52,17 @@ trap 'rm -rf "$second"' EXIT
 copy=$second/src
 (
     umask 077
-    git clone --quiet --shared --no-checkout "$top" "$copy"
-    git -C "$copy" checkout --quiet "$(git -C "$top" rev-parse HEAD)"
-    git -C "$top" diff --binary HEAD | git -C "$copy" apply --allow-empty
-    git -C "$top" ls-files -z --others --exclude-standard |
-        (cd "$top" && xargs -0r cp --parents -t "$copy")
+    if [ -e "$top/.git" ]; then
+        git clone --quiet --shared --no-checkout "$top" "$copy"
+        git -C "$copy" checkout --quiet "$(git -C "$top" rev-parse HEAD)"
+        git -C "$top" diff --binary HEAD | git -C "$copy" apply --allow-empty
+        git -C "$top" ls-files -z --others --exclude-standard |
+            (cd "$top" && xargs -0r cp --parents -t "$copy")
+    else
+        # A source tree outside git: its files, new ones.
+        mkdir -p "$copy"
+        tar -C "$top" --exclude=./build -cf - . | tar -C "$copy" --no-same-permissions --touch -xf -
+    fi
 )
 
 # Another locale than this one's, where the machine has one.
