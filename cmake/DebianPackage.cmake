@@ -27,6 +27,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR OFF)
+# The same bytes from the same commit: dates from its last commit (PackageDate.cmake), and the
+# folders' modes Debian's, not the packager's umask's (PackageModes.cmake). CPack itself sorts
+# the files, makes them root's and writes its archives without times of their own; only the
+# modes of the three members of the outer archive follow the umask of the cpack run.
+set(CPACK_QUORVANE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageDate.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake)
 
 # A Debian package carries its copyright and, compressed the same way each time, its changelog
 # and the program's manual page.

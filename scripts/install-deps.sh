@@ -6,10 +6,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+# A line names one package; "NAME without-recommends" installs it without what it recommends.
 wanted=()
+bare=()
 for list in "$@"; do
-    while read -r name; do
+    while read -r name how; do
         wanted+=("$name")
+        [ "$how" = without-recommends ] && bare+=("$name")
     done < <(grep -v -E '^\s*(#|$)' "$here/packages/$list.txt")
 done
 
@@ -48,5 +51,10 @@ apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Time
 echo "install-deps: updating the package lists"
 "${apt[@]}" update
 echo "install-deps: installing"
-"${apt[@]}" install "${missing[@]}"
+with=() without=()
+for name in "${missing[@]}"; do
+    if [[ " ${bare[*]} " == *" $name "* ]]; then without+=("$name"); else with+=("$name"); fi
+done
+[ ${#with[@]} -eq 0 ] || "${apt[@]}" install "${with[@]}"
+[ ${#without[@]} -eq 0 ] || "${apt[@]}" install --no-install-recommends "${without[@]}"
 echo "install-deps: installed the missing packages"

@@ -15,7 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C++ runtime linked in: the executables then need only DLLs that
-# ship with Windows. Release builds are stripped.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# ship with Windows. No link time in the header, so that a build of one commit gives the same
+# bytes each time (cmake/Reproducible.cmake). Release builds are stripped.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")

@@ -4,7 +4,9 @@
 # (tests/package/with-package-installed.sh), where apt must resolve its Depends from the archive,
 # and the installed program, started there as its desktop entry's Exec line starts it, put
 # through the X11 beep case (pytest's marker "installed"); then that session is killed at each of
-# its moments and must leave nothing (tests/sessions). Nothing is installed on this machine.
+# its moments and must leave nothing (tests/sessions). Before all that, the package and both
+# Windows programs are built a second time and must come out byte for byte the same
+# (tests/package/check-reproducible.sh). Nothing is installed on this machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -14,7 +16,9 @@ cmake --preset app >/dev/null
 cmake --build --preset app
 rm -f "$build"/quorvane_*.deb
 echo "package: making the Debian package"
-(cd "$build" && cpack -G DEB >/dev/null)
+# The umask gives the outer archive's members their modes: Debian's, so that every packaging of
+# one commit gives the same bytes.
+(cd "$build" && umask 022 && cpack -G DEB >/dev/null)
 package=$(ls "$top/$build"/quorvane_*_*.deb)
 echo "package: $(basename "$package"), depends on: $(dpkg-deb -f "$package" Depends)"
 echo "package: checking it with lintian"
@@ -24,6 +28,11 @@ report=$(lintian --fail-on error "$package" 2>&1) || lint_status=$?
 grep -v 'running with root privileges' <<<"$report" || true
 [ "$lint_status" -eq 0 ] || { echo "lintian reports errors"; exit 1; }
 echo "lintian: no errors"
+
+# The same bytes again from the same commit: the package and both Windows programs built a second
+# time elsewhere, later, under another umask and locale.
+echo "package: building what ships a second time and comparing"
+tests/package/check-reproducible.sh app windows-x86 windows-x64
 
 # The beep case finds the window's places in the file the test build writes.
 cmake --preset linux >/dev/null

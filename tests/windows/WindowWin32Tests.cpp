@@ -86,6 +86,45 @@ TEST_F(Form1Test, TheWindowHasTheManifestsListControlAndDensityAwareness) {
               DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
+namespace {
+
+// The density a Wine user sets for the prefix (winecfg writes it, at-dpi.sh too): LogPixels under
+// HKCU\Control Panel\Desktop; 0 where none is set.
+int DensityTheUserSet() {
+    DWORD dpi = 0;
+    DWORD size = sizeof dpi;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD,
+                     nullptr, &dpi, &size) != ERROR_SUCCESS) {
+        return 0;
+    }
+    return static_cast<int>(dpi);
+}
+
+} // namespace
+
+// As it first shows, the window has the density the system gives its screen, which is the one
+// the user set where there is one, and its fonts, columns and rows are laid out at it: all six
+// rows show whole above the list's scroll bar, which the system sizes at that density.
+TEST_F(Form1Test, TheWindowStartsAtTheDensityTheUserSet) {
+    const HWND form = WindowOf(*Form1);
+    const HWND list = WindowOf(List());
+    const int dpi = static_cast<int>(GetDpiForWindow(form));
+    if (const int set = DensityTheUserSet(); set != 0) {
+        EXPECT_EQ(dpi, set);
+    }
+    EXPECT_EQ(static_cast<int>(GetDpiForWindow(list)), dpi);
+    EXPECT_EQ(ClientSize(form).cx, MulDiv(329, dpi, 96));
+    EXPECT_EQ(ClientSize(form).cy, MulDiv(165, dpi, 96));
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(160, dpi, 96));
+    EXPECT_EQ(FontPixelHeight(list), MulDiv(11, dpi, 96));
+    EXPECT_EQ(FontPixelHeight(WindowOf(Button())), MulDiv(11, dpi, 96));
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    ASSERT_EQ(rows, 6);
+    RECT lastRow{LVIR_BOUNDS, 0, 0, 0}; // which part of the row: all of it
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, rows - 1, reinterpret_cast<LPARAM>(&lastRow)));
+    EXPECT_LE(lastRow.bottom, ClientSize(list).cy);
+}
+
 TEST_F(Form1Test, ADensityChangeTakesTheSuggestedPlaceAndScalesFontAndControls) {
     const HWND form = WindowOf(*Form1);
     const HWND list = WindowOf(List());
