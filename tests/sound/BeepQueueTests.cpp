@@ -1,6 +1,7 @@
 #include "platform/sound/canberra/BeepQueue.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -38,6 +39,32 @@ TEST(BeepQueue, AFullQueueGivesUpItsOldestForTheNewest) {
          ++type) {
         EXPECT_EQ(queue.Pop().beepType, type);
     }
+}
+
+// A worker taking requests while a caller pushes them: every request it takes is newer than the
+// one before, it loses requests only when the caller is a whole ring ahead, and it always gets
+// the last one (a push while it waits wakes it).
+TEST(BeepQueue, AWorkerTakingRequestsWhileTheyArePushedSeesThemInOrder) {
+    Sound::BeepQueue queue;
+    constexpr std::uint32_t Pushed = 200000;
+    std::thread caller([&queue] {
+        for (std::uint32_t type = 1; type <= Pushed; ++type) {
+            queue.Push(Request(type));
+            if (type % 1000 == 0) {
+                std::this_thread::yield(); // lets the worker catch up and wait now and then
+            }
+        }
+    });
+    std::uint32_t last = 0;
+    std::uint32_t taken = 0;
+    while (last != Pushed) {
+        const std::uint32_t type = queue.Pop().beepType;
+        ASSERT_GT(type, last);
+        last = type;
+        ++taken;
+    }
+    caller.join();
+    EXPECT_GE(taken, Sound::BeepQueue::Capacity);
 }
 
 } // namespace
