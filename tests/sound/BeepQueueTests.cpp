@@ -41,27 +41,31 @@ TEST(BeepQueue, AFullQueueGivesUpItsOldestForTheNewest) {
     }
 }
 
-// The callers' thread and the worker's at once, as in the program: whatever the full queue gives
-// up, what the worker takes keeps the order of the presses and ends with the last one. Under
-// ThreadSanitizer this is also the check that the two never touch the ring unguarded.
-TEST(BeepQueue, HandsRequestsFromOneThreadToAnotherInOrder) {
+// A worker taking requests while a caller pushes them: every request it takes is newer than the
+// one before, it loses requests only when the caller is a whole ring ahead, and it always gets
+// the last one (a push while it waits wakes it). Under ThreadSanitizer this is also the check
+// that the two never touch the ring unguarded.
+TEST(BeepQueue, AWorkerTakingRequestsWhileTheyArePushedSeesThemInOrder) {
     Sound::BeepQueue queue;
-    constexpr std::uint32_t Pushed = 20000;
+    constexpr std::uint32_t Pushed = 200000;
     std::thread caller([&queue] {
         for (std::uint32_t type = 1; type <= Pushed; ++type) {
             queue.Push(Request(type));
+            if (type % 1000 == 0) {
+                std::this_thread::yield(); // lets the worker catch up and wait now and then
+            }
         }
     });
     std::uint32_t last = 0;
+    std::uint32_t taken = 0;
     while (last != Pushed) {
         const std::uint32_t type = queue.Pop().beepType;
-        if (type <= last) {
-            ADD_FAILURE() << "request " << type << " taken after request " << last;
-            break;
-        }
+        ASSERT_GT(type, last);
         last = type;
+        ++taken;
     }
     caller.join();
+    EXPECT_GE(taken, Sound::BeepQueue::Capacity);
 }
 
 } // namespace

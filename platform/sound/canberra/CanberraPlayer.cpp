@@ -2,15 +2,20 @@
 
 #include "BeepEvents.h"
 #include "CanberraLibrary.h"
+#include "DefaultThemeFiles.h"
 #include "ProgramIdentityCanberra.h"
 
 #include <canberra.h>
+#include <cstdlib>
 
 namespace Sound {
 namespace {
 
 // Every sound of ours carries this id, so that cancelling it stops whatever of ours plays.
 constexpr std::uint32_t OurSound = 1;
+
+// The theme every system has, and the last that the library looks in.
+constexpr const char* DefaultTheme = "freedesktop";
 
 } // namespace
 
@@ -48,36 +53,111 @@ bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
 CanberraPlayer::PlayResult CanberraPlayer::PlayEvents(std::uint32_t beepType,
                                                       const std::string& themeName) {
     canberra_->ContextCancel(context_, OurSound);
-    for (const char* eventId : BeepEventIds(beepType)) {
-        const int result = StartSound(eventId, themeName);
-        if (result == CA_SUCCESS) {
-            return PlayResult::Played;
-        }
-        if (result == CA_ERROR_NOTFOUND) {
-            continue;
-        }
-        // Sounds switched off for the library itself: the context is fine.
-        if (result == CA_ERROR_DISABLED) {
-            return PlayResult::Silent;
-        }
-        // A server that died (or any other failure) leaves the context unusable for good.
-        Disconnect();
-        return PlayResult::ContextLost;
+    const std::span<const char* const> events = BeepEventIds(beepType);
+    // A theme that fails (it inherits itself, its file is broken, its name is absurd) is no
+    // reason for silence: the default theme is tried for the same events, and where the
+    // library cannot even look that up (a data folder that is a file), its files are played
+    // by name.
+    PlayResult result = PlayFromTheme(events, themeName);
+    if (result == PlayResult::ThemeFailed && themeName != DefaultTheme) {
+        result = PlayFromTheme(events, DefaultTheme);
     }
-    return PlayResult::Silent;
+    if (result == PlayResult::ThemeFailed) {
+        result = PlayDefaultThemeFiles(events);
+    }
+    return result == PlayResult::ThemeFailed ? PlayResult::Silent : result;
 }
 
-int CanberraPlayer::StartSound(const char* eventId, const std::string& themeName) {
+CanberraPlayer::PlayResult CanberraPlayer::PlayFromTheme(std::span<const char* const> events,
+                                                         const std::string& themeName) {
+    for (const char* eventId : events) {
+        const StartOutcome outcome = OutcomeOf(StartSound(eventId, themeName.c_str(), nullptr));
+        if (outcome != StartOutcome::NotInTheme) {
+            return ResultOf(outcome);
+        }
+    }
+    // No event of the chain in the theme or the default one: the lookup itself failed, as
+    // the default theme has the last event of every chain.
+    return PlayResult::ThemeFailed;
+}
+
+CanberraPlayer::PlayResult
+CanberraPlayer::PlayDefaultThemeFiles(std::span<const char* const> events) {
+    for (const char* eventId : events) {
+        const std::optional<std::string> file =
+            DefaultThemeFile(eventId, std::getenv("XDG_DATA_DIRS"));
+        if (!file) {
+            continue;
+        }
+        const StartOutcome outcome = OutcomeOf(StartSound(nullptr, nullptr, file->c_str()));
+        if (outcome != StartOutcome::NotInTheme && outcome != StartOutcome::Broken) {
+            return ResultOf(outcome);
+        }
+    }
+    return PlayResult::ThemeFailed;
+}
+
+int CanberraPlayer::StartSound(const char* eventId, const char* themeName, const char* file) {
     ca_proplist* props = nullptr;
     if (canberra_->ProplistCreate(&props) != CA_SUCCESS) {
         return CA_ERROR_OOM;
     }
-    canberra_->ProplistSets(props, CA_PROP_EVENT_ID, eventId);
-    // The library looks in this theme and its parents first and in the default theme last.
-    canberra_->ProplistSets(props, CA_PROP_CANBERRA_XDG_THEME_NAME, themeName.c_str());
+    if (file != nullptr) {
+        // Without the event's id: with one, the library looks the event up all the same.
+        canberra_->ProplistSets(props, CA_PROP_MEDIA_FILENAME, file);
+    } else {
+        canberra_->ProplistSets(props, CA_PROP_EVENT_ID, eventId);
+        // The library looks in this theme and its parents first and in the default theme
+        // last.
+        canberra_->ProplistSets(props, CA_PROP_CANBERRA_XDG_THEME_NAME, themeName);
+    }
     const int result = canberra_->ContextPlayFull(context_, OurSound, props, nullptr, nullptr);
     canberra_->ProplistDestroy(props);
     return result;
+}
+
+CanberraPlayer::StartOutcome CanberraPlayer::OutcomeOf(int caResult) {
+    switch (caResult) {
+    case CA_SUCCESS:
+        return StartOutcome::Started;
+    case CA_ERROR_NOTFOUND:
+        return StartOutcome::NotInTheme;
+    // Sounds switched off for the library itself: the context is fine.
+    case CA_ERROR_DISABLED:
+        return StartOutcome::Off;
+    // What the library reports of a context whose server went away (a context kept from
+    // before answers every later call with CA_ERROR_STATE), or that this process may no
+    // longer use (forked): only a new context plays again.
+    case CA_ERROR_STATE:
+    case CA_ERROR_DISCONNECTED:
+    case CA_ERROR_DESTROYED:
+    case CA_ERROR_FORKED:
+    case CA_ERROR_NODRIVER:
+    case CA_ERROR_NOTAVAILABLE:
+        return StartOutcome::ConnectionLost;
+    // The theme or its file is bad (CA_ERROR_CORRUPT, CA_ERROR_TOOBIG, CA_ERROR_SYSTEM for a
+    // folder or a data folder that is a file, CA_ERROR_IO, CA_ERROR_ACCESS...): the
+    // connection is as good as before.
+    default:
+        return StartOutcome::Broken;
+    }
+}
+
+CanberraPlayer::PlayResult CanberraPlayer::ResultOf(StartOutcome outcome) {
+    switch (outcome) {
+    case StartOutcome::Started:
+        return PlayResult::Played;
+    case StartOutcome::Off:
+        return PlayResult::Silent;
+    case StartOutcome::ConnectionLost:
+        // The context is unusable for good; the next request connects again.
+        Disconnect();
+        return PlayResult::ContextLost;
+    case StartOutcome::NotInTheme:
+    case StartOutcome::Broken:
+        break;
+    }
+    return PlayResult::ThemeFailed;
 }
 
 bool CanberraPlayer::Connect() {

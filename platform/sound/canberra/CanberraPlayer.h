@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 
 struct ca_context;
@@ -30,10 +31,19 @@ public:
               std::chrono::steady_clock::time_point playUntil);
 
 private:
-    enum class PlayResult { Played, Silent, ContextLost };
+    // ThemeFailed: nothing played, for a reason of the theme or its files (the context is as
+    // good as before).
+    enum class PlayResult { Played, Silent, ContextLost, ThemeFailed };
+    // What the library's answer to one start says.
+    enum class StartOutcome { Started, NotInTheme, Off, ConnectionLost, Broken };
 
     PlayResult PlayEvents(std::uint32_t beepType, const std::string& themeName);
-    int StartSound(const char* eventId, const std::string& themeName);
+    PlayResult PlayFromTheme(std::span<const char* const> events, const std::string& themeName);
+    PlayResult PlayDefaultThemeFiles(std::span<const char* const> events);
+    // A sound for the event from the theme, or where a file is given, that file.
+    int StartSound(const char* eventId, const char* themeName, const char* file);
+    static StartOutcome OutcomeOf(int caResult);
+    PlayResult ResultOf(StartOutcome outcome);
     bool Connect();
     void Disconnect();
 
