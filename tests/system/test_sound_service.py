@@ -149,17 +149,25 @@ def test_exits_right_after_a_request(sound_server, beeps, server_state):
 
 def test_every_short_sound_arrives_whole(sound_server, beeps):
     """50 presses 300 ms apart of the 60 ms dialog-information, whose peak lies in its first
-    10 ms: every press makes its stream, all but at most one of the sounds reach the sink (a
-    press replaces a sound that a starved server has not begun), and every sound that reaches
-    it has the file's own peak, its start not cut."""
+    10 ms: every press makes its stream, every sound reaches the sink, and each has the file's
+    own peak, its start not cut."""
     whole = file_peak("dialog-information.oga") * 0.9
     driver = beeps()
     judge.expect_beep(sound_server, lambda: driver.beep(INFORMATION), "the first request")
     sound_server.record.wait_until_nothing_plays()
     before = sound_server.record.count()
     presses = 50
+
+    def played(made):
+        # A press replaces the sound still playing, and a loaded PipeWire takes up to 450 ms to
+        # begin a stream and end it: a press 300 ms after the one before would at times cut
+        # that one's sound or silence it before it began. So each press waits for the stream
+        # of the one before to begin and end.
+        sound_server.record.wait_for_count(before + made)
+        sound_server.record.wait_until_nothing_plays()
+
     with sound_server.recording(latency_ms=200) as recording:
-        driver.paced(INFORMATION, presses, 0.3)
+        driver.paced(INFORMATION, presses, 0.3, answered=played)
         sound_server.record.wait_for_count(before + presses)
         sound_server.record.wait_until_nothing_plays()
         # What the server played last has reached the recording half a second later.
@@ -167,5 +175,5 @@ def test_every_short_sound_arrives_whole(sound_server, beeps):
         wait_for(lambda: recording.seconds() > recorded + 0.5, "half a second more recorded")
     heard = judge.sounds(recording)
     cut = [f"{start:.2f} s: {peak:.3f}" for start, peak in heard if peak < whole]
-    assert len(heard) >= presses - 1, f"{len(heard)} of {presses} sounds reached the sink"
+    assert len(heard) == presses, f"{len(heard)} sounds at the sink for {presses} presses"
     assert not cut, f"of {len(heard)} sounds at the sink, cut (peak below {whole:.3f}): {cut}"
