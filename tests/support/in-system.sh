@@ -28,6 +28,11 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 self=$here/$(basename "$0")
+# The kernel changes the propagation of a mount only: inside a chroot whose root is a plain
+# folder (as a fresh-system check's is), unshare cannot make the root private, and the mounts a
+# session makes there take the propagation of the mount the chroot lies on, which only the
+# chroot's maker chooses.
+if mountpoint -q /; then propagation=private; else propagation=unchanged; fi
 binfmt=/proc/sys/fs/binfmt_misc
 
 fail() {
@@ -63,7 +68,7 @@ session() {
     [ $# -gt 0 ] || fail "usage: $0 session COMMAND [ARG...]"
     [ "$(id -u)" -eq 0 ] || fail "must run as root (it makes namespaces and mounts)"
     command -v unshare >/dev/null || fail "unshare is missing (package util-linux)"
-    unshare --mount --propagation private "$self" sweep-entries
+    unshare --mount --propagation "$propagation" "$self" sweep-entries
     # The name that a machine-wide binfmt_misc entry of this session carries.
     QUORVANE_SESSION_OWNER="$$-$(started $$)"
     export QUORVANE_SESSION_OWNER
@@ -85,7 +90,7 @@ session() {
 session_guard() {
     [ "$PPID" = "$1" ] || exit 137
     shift
-    exec unshare --mount --pid --fork --kill-child --mount-proc --propagation private \
+    exec unshare --mount --pid --fork --kill-child --mount-proc --propagation "$propagation" \
         "$self" session-init "$@"
 }
 
@@ -131,7 +136,7 @@ system() {
         shift 2
     done
     [ $# -gt 0 ] || fail "usage: $0 system ROOT [--share DIR]... COMMAND [ARG...]"
-    exec unshare --mount --propagation private "$self" system-mounts "$root" "${shares[@]}" -- "$@"
+    exec unshare --mount --propagation "$propagation" "$self" system-mounts "$root" "${shares[@]}" -- "$@"
 }
 
 system_mounts() {
