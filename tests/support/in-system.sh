@@ -257,8 +257,11 @@ i386_shared() {
         echo "in-system: this machine runs i386 programs; no emulator" >&2
     else
         entry=quorvane-i386-${QUORVANE_SESSION_OWNER:?not in a session}
+        # One left by an earlier step of this same session, which a kill cut short.
+        [ -e "$binfmt/$entry" ] && echo -1 >"$binfmt/$entry"
         register "$entry" "$emulator" || fail "cannot register $emulator in binfmt_misc"
-        trap 'echo -1 >"$binfmt/$entry"' EXIT
+        # Expanded now: the trap runs after this function's locals are gone.
+        trap "echo -1 >'$binfmt/$entry'" EXIT
         trap 'exit 143' INT TERM HUP
         runs_i386 "$probe" || fail "i386 programs do not run through $emulator"
         echo "in-system: i386 programs run through $("$emulator" --version | head -n 1)," \
