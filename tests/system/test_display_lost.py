@@ -12,8 +12,8 @@ import pytest
 
 import judge
 from fixtures.build import sanitized
-from fixtures.driver import WaylandKeyboard, WaylandWindow, X11Window
-from fixtures.support import DEADLINE, need, run, wait_for
+from fixtures.driver import WaylandWindow, X11Window
+from fixtures.support import DEADLINE, need, run, wait_for, without_x
 
 # What a sanitizer prints when it finds a fault; its exit status alone would pass for the
 # toolkit's own failing one.
@@ -34,60 +34,44 @@ def no_leak_check(monkeypatch):
                            else "detect_leaks=0")
 
 
-def without_x():
-    return {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+class Driven:
+    """The window driven from the keyboard, the list having the focus: Tab moves to the button,
+    Space presses it; Tab and an arrow move the selection back in the list. KEYS types keys the
+    way the display takes them."""
 
-
-class X11Driven:
-    """The window on X11: a row clicked (the list has the focus), then Tab to the button and
-    Space presses it; Tab and an arrow move the selection back in the list."""
-
-    def __init__(self, running):
-        self.running = running
-        self.window = X11Window(running)
-        self.window.click("list_row")
+    def __init__(self, window, keys):
+        self.window = window
+        self.keys = keys
         self.focus = "list"
 
     def press(self):
         self._focus("button")
-        self.window.key("space")
+        self.keys("space")
 
     def expect_responsive(self, what):
         self._focus("list")
         before = self.window.capture_settled(what)
-        self.window.key("Down")
+        self.keys("Down")
         wait_for(lambda: self.window.capture() != before, f"{what}: the selection moved")
 
     def _focus(self, control):
         if self.focus != control:
-            self.window.key("Tab")
+            self.keys("Tab")
             self.focus = control
 
 
-class WaylandDriven:
-    """The window under Wayland, where the list has the focus at start: Down selects the first
-    row; Tab and Space press the button as on X11."""
+def x11_driven(running):
+    """On X11 a click selects a row and gives the list the focus."""
+    window = X11Window(running)
+    window.click("list_row")
+    return Driven(window, window.key)
 
-    def __init__(self, sway, running, keyboard):
-        self.window = WaylandWindow(sway, running)
-        self.keyboard = keyboard
-        self.keyboard.keys("Down")
-        self.focus = "list"
 
-    def press(self):
-        self._focus("button")
-        self.keyboard.keys("space")
-
-    def expect_responsive(self, what):
-        self._focus("list")
-        before = self.window.capture_settled(what)
-        self.keyboard.keys("Down")
-        wait_for(lambda: self.window.capture() != before, f"{what}: the selection moved")
-
-    def _focus(self, control):
-        if self.focus != control:
-            self.keyboard.keys("Tab")
-            self.focus = control
+def wayland_driven(sway, running, keyboard):
+    """Under Wayland the list has the focus at start, and Down selects the first row."""
+    window = WaylandWindow(sway, running)
+    keyboard.keys("Down")
+    return Driven(window, keyboard.keys)
 
 
 def bring_to(state, driven, sound_server):
@@ -137,23 +121,16 @@ X11_LOSSES = {
 def test_x11_display_lost(loss, state, x_session, sound_server, program):
     need("xkill", "x11-utils")
     running = program.start()
-    driven = X11Driven(running)
+    driven = x11_driven(running)
     bring_to(state, driven, sound_server)
     expect_ends_by_itself(running, lambda: X11_LOSSES[loss](x_session, driven.window.id),
                           f"{loss}, {state}")
 
 
-@pytest.fixture
-def keyboard(sway, session):
-    made = WaylandKeyboard(sway, session)
-    yield made
-    made.stop()
-
-
 @pytest.mark.parametrize("state", STATES)
 def test_wayland_compositor_killed(state, sway, sound_server, program, keyboard):
     running = program.start(name="wayland", env=without_x())
-    driven = WaylandDriven(sway, running, keyboard)
+    driven = wayland_driven(sway, running, keyboard)
     bring_to(state, driven, sound_server)
     expect_ends_by_itself(running, lambda: sway.process.signal(signal.SIGKILL),
                           f"compositor killed, {state}")

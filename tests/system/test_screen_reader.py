@@ -11,7 +11,7 @@ import pytest
 
 import judge
 from fixtures.driver import WaylandWindow, X11Window
-from fixtures.support import DEADLINE, need_module
+from fixtures.support import DEADLINE, need_module, without_x
 
 CLIENT = Path(__file__).with_name("atspi_client.py")
 
@@ -24,8 +24,7 @@ def start_under_x11(request, program):
 
 def start_under_wayland(request, program):
     sway = request.getfixturevalue("sway")
-    alone = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
-    running = program.start(name="wayland", env=alone)
+    running = program.start(name="wayland", env=without_x())
     return running, WaylandWindow(sway, running).close_by_compositor
 
 

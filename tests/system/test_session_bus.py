@@ -2,13 +2,11 @@
 appears all the same, the program says on standard error that it runs without the bus (and so
 without the screen reader's bridge), and the sound service, which would ask GSettings over that
 bus, still beeps. A bus that answers keeps the screen reader working (test_screen_reader.py)."""
-import os
 import time
 
-import pytest
-
 import judge
-from fixtures.driver import WaylandKeyboard, WaylandWindow, X11Window
+from fixtures.driver import WaylandWindow, X11Window
+from fixtures.support import without_x
 
 
 def expect_said_once(running, what):
@@ -35,17 +33,9 @@ def test_x11_window_appears_beside_a_silent_bus(x_session, silent_bus, sound_ser
     running.expect_exit_0("closed beside a silent bus")
 
 
-@pytest.fixture
-def keyboard(sway, session):
-    made = WaylandKeyboard(sway, session)
-    yield made
-    made.stop()
-
-
 def test_wayland_window_appears_beside_a_silent_bus(sway, silent_bus, sound_server, program,
                                                     keyboard):
-    env = {name: value for name, value in silent_bus.env().items() if name != "DISPLAY"}
-    running = program.start(name="wayland", env=env)
+    running = program.start(name="wayland", env=without_x(silent_bus.env()))
     window = window_appeared(silent_bus, running, lambda: WaylandWindow(sway, running),
                              "Wayland")
     # The list has the focus at start: Down selects the first row, Tab and Space press.

@@ -5,14 +5,10 @@ import os
 import pytest
 
 import judge
-from fixtures.support import wait_for
-from fixtures.driver import WaylandKeyboard, WaylandPointer, WaylandWindow, X11Window, pixels
+from fixtures.driver import WaylandWindow, X11Window, pixels
+from fixtures.support import wait_for, without_x
 
 APP_ID = "org.quorvane.Quorvane"
-
-
-def without_x():
-    return {name: value for name, value in os.environ.items() if name != "DISPLAY"}
 
 
 def open_window(sway, program):
@@ -26,20 +22,6 @@ def open_window(sway, program):
 def close(window, running):
     window.close_by_compositor()
     running.expect_exit_0("closed by the compositor")
-
-
-@pytest.fixture
-def pointer(sway, session):
-    made = WaylandPointer(sway, session)
-    yield made
-    made.stop()
-
-
-@pytest.fixture
-def keyboard(sway, session):
-    made = WaylandKeyboard(sway, session)
-    yield made
-    made.stop()
 
 
 # Native Wayland, at the defined size, and the same picture as under X11 to the pixel: every
