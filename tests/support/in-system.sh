@@ -64,6 +64,18 @@ sweep_orphaned_entries() {
     done
 }
 
+# Exits with the status of the child PID. A signal that a trap passes on interrupts the wait,
+# so it waits again until the child itself has ended.
+exit_as() {
+    local pid=$1 status
+    while :; do
+        wait "$pid"
+        status=$?
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    exit "$status"
+}
+
 session() {
     [ $# -gt 0 ] || fail "usage: $0 session COMMAND [ARG...]"
     [ "$(id -u)" -eq 0 ] || fail "must run as root (it makes namespaces and mounts)"
@@ -77,13 +89,7 @@ session() {
     setpriv --pdeathsig KILL "$self" session-guard $$ "$@" &
     local guard=$!
     trap 'kill -TERM $(cat "/proc/$guard/task/$guard/children" 2>/dev/null) 2>/dev/null' TERM INT HUP
-    local status
-    while :; do
-        wait "$guard"
-        status=$?
-        kill -0 "$guard" 2>/dev/null || break
-    done
-    exit "$status"
+    exit_as "$guard"
 }
 
 # Between setpriv and here the caller may already have died, and no signal would come.
@@ -98,15 +104,9 @@ session_guard() {
 # processes are reaped and signals to this one reach the command; exits with its status.
 run_as_init() {
     "$@" &
-    local command=$! status
+    local command=$!
     trap 'kill -TERM "$command" 2>/dev/null' INT TERM HUP
-    while :; do
-        wait "$command"
-        status=$?
-        # A signal handled above interrupts the wait: wait again for the command itself.
-        kill -0 "$command" 2>/dev/null || break
-    done
-    exit "$status"
+    exit_as "$command"
 }
 
 session_init() {
