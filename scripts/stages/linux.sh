@@ -8,5 +8,6 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 status=0
 ctest --preset linux || status=$?
-QUORVANE_BUILD_DIR=build/linux /usr/bin/python3 -m pytest tests/system || status=$?
+# Two cases at a time: each has servers of its own, and most of its time is spent waiting on them.
+QUORVANE_BUILD_DIR=build/linux /usr/bin/python3 -m pytest -n 2 tests/system || status=$?
 exit "$status"
