@@ -9,5 +9,9 @@ cmake --build --preset linux
 status=0
 ctest --preset linux || status=$?
 # Two cases at a time: each has servers of its own, and most of its time is spent waiting on them.
-QUORVANE_BUILD_DIR=build/linux /usr/bin/python3 -m pytest -n 2 tests/system || status=$?
+# In a session of their own, so that a killed run leaves no server behind (tests/sessions).
+QUORVANE_BUILD_DIR=build/linux tests/support/own-session.sh \
+    /usr/bin/python3 -m pytest -n 2 tests/system || status=$?
+# Killed at any moment, that session leaves no server behind.
+/usr/bin/python3 -B -m pytest tests/sessions -k system_tests || status=$?
 exit "$status"

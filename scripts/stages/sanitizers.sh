@@ -14,5 +14,6 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 status=0
 ctest --preset asan || status=$?
-QUORVANE_BUILD_DIR=build/asan /usr/bin/python3 -m pytest -n 2 tests/system || status=$?
+QUORVANE_BUILD_DIR=build/asan tests/support/own-session.sh \
+    /usr/bin/python3 -m pytest -n 2 tests/system || status=$?
 exit "$status"

@@ -11,5 +11,6 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 status=0
 ctest --preset tsan || status=$?
-QUORVANE_BUILD_DIR=build/tsan /usr/bin/python3 -m pytest tests/system -m press_and_exit || status=$?
+QUORVANE_BUILD_DIR=build/tsan tests/support/own-session.sh \
+    /usr/bin/python3 -m pytest tests/system -m press_and_exit || status=$?
 exit "$status"

@@ -8,6 +8,6 @@ cd "$(dirname "$0")/../.."
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64
 status=0
-tests/windows/with-wine.sh ctest --preset windows-x64 || status=1
+tests/support/own-session.sh tests/windows/with-wine.sh ctest --preset windows-x64 || status=1
 echo "windows-x64: Quorvane.exe $(stat -c %s build/windows-x64/shell/Quorvane.exe) bytes"
 exit $status

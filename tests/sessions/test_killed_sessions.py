@@ -1,6 +1,8 @@
 """The throw-away system sessions (the package session, the 32-bit Wine session), killed with
 SIGKILL at any moment, leave nothing: no mount, no process, no binfmt_misc entry, and this
 machine's /tmp as it was; removing the build they used removes that build and nothing else.
+A run of the system tests, in the session the stages give it, killed while a case's servers
+run, leaves none of them running.
 
 Each case starts a session on a scratch build folder, kills the session's first process when
 its output shows the moment the case names, and then looks. As root, with the systems the
@@ -8,6 +10,7 @@ stages keep already made (the stage runs its session once first):
 
     pytest tests/sessions -k package    the package session
     pytest tests/sessions -k wine32     the 32-bit Wine session
+    pytest tests/sessions -k system_tests   a run of the system tests (the linux build)
 """
 
 import contextlib
@@ -180,6 +183,14 @@ class Output:
         return False
 
     def tail(self):
+        """The last lines, those not waited for yet among them."""
+        while True:
+            try:
+                line = self.queue.get_nowait()
+            except queue.Empty:
+                break
+            if line is not None:
+                self.lines.append(line)
         return "".join(self.lines[-30:])
 
 
@@ -261,3 +272,60 @@ def test_a_session_killed_leaves_nothing(name, moment, scratch):
     assert not os.path.exists(build)
     assert os.path.exists(marker), "removing the build removed this machine's /tmp"
     assert os.path.exists(beside), "removing the build removed more than the build"
+
+
+def command_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return None
+
+
+# A case that keeps a PipeWire stack (daemon, session manager, PulseAudio server, its bus) and
+# a recorder running for several seconds.
+SYSTEM_TEST_CASE = ["tests/system/test_sound_service.py", "-k", "short_sound and pipewire"]
+
+
+@pytest.mark.parametrize("killed", ["the run", "pytest"])
+def test_system_tests_killed_leave_no_server(killed):
+    """The run killed by its first process (a time limit, a closed terminal's process group) or
+    pytest alone (the OOM killer), while the case's servers run."""
+    if os.geteuid() != 0:
+        pytest.skip("the sessions need root")
+    if not os.path.exists(os.path.join(TOP, "build/linux/shell/quorvane")):
+        pytest.skip("no linux build (the linux stage makes it)")
+    argv = [os.path.join(TOP, "tests/support/own-session.sh"), sys.executable, "-B", "-m",
+            "pytest", "-p", "no:cacheprovider", *SYSTEM_TEST_CASE]
+    leader = subprocess.Popen(argv, cwd=TOP, env={**os.environ, "QUORVANE_BUILD_DIR": "build/linux"},
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, start_new_session=True,
+                              preexec_fn=dies_with_this_process)
+    output = Output(leader.stdout)
+    reached, names, members, namespaces = False, {}, set(), set()
+    try:
+        deadline = time.monotonic() + REACH_SECONDS
+        while not reached and time.monotonic() < deadline and leader.poll() is None:
+            members, namespaces = session_processes(leader.pid)
+            names = {pid: command_name(pid) for pid, _ in members}
+            reached = "pipewire-pulse" in names.values()
+            time.sleep(0.1)
+        if reached and killed == "pytest":
+            # pytest is the run's first process where no session could be made.
+            runner = [pid for pid, name in {leader.pid: command_name(leader.pid), **names}.items()
+                      if name == "python3"]
+            reached = len(runner) == 1
+            os.kill(runner[0], signal.SIGKILL)
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                leader.wait(GONE_SECONDS)
+        leader.send_signal(signal.SIGKILL)
+    finally:
+        leader.kill()
+        leader.wait()
+    assert reached, f"the case's servers never ran:\n{output.tail()}"
+
+    deadline = time.monotonic() + GONE_SECONDS
+    while still_running(members, namespaces) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    left = {pid: command_name(pid) for pid in still_running(members, namespaces)}
+    assert not left, f"processes of the killed run outlived it: {left}\n{output.tail()}"
