@@ -194,6 +194,34 @@ class Output:
         return "".join(self.lines[-30:])
 
 
+def start_leader(argv, environment):
+    """ARGV started as a session's first process, in this machine's environment and ENVIRONMENT,
+    killed should this test process die; and its output, read as it comes."""
+    leader = subprocess.Popen(argv, cwd=TOP, env={**os.environ, **environment},
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, start_new_session=True,
+                              preexec_fn=dies_with_this_process)
+    return leader, Output(leader.stdout)
+
+
+def command_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return None
+
+
+def expect_gone(members, namespaces, output):
+    """No process of the killed session, MEMBERS and whatever ran in its NAMESPACES, is left
+    once it has had time to end."""
+    deadline = time.monotonic() + GONE_SECONDS
+    while still_running(members, namespaces) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    left = {pid: command_name(pid) for pid in still_running(members, namespaces)}
+    assert not left, f"processes of the session outlived it: {left}\n{output.tail()}"
+
+
 @pytest.fixture
 def scratch():
     """A scratch build folder inside the build tree, beside a file that must outlive it, and
@@ -236,11 +264,7 @@ def test_a_session_killed_leaves_nothing(name, moment, scratch):
     ending = "" if moment == "clean-up" else "; exec sleep 3600"
     command = ["sh", "-c", f"touch {written}; echo '{MOMENTS[moment] or RUNNING}'{ending}"]
     binfmt_before = entries()
-    leader = subprocess.Popen(argv + command, cwd=TOP, env={**os.environ, **environment},
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True, start_new_session=True,
-                              preexec_fn=dies_with_this_process)
-    output = Output(leader.stdout)
+    leader, output = start_leader(argv + command, environment)
     try:
         reached = output.wait_for(MOMENTS[moment] or setting_up)
         members, namespaces = session_processes(leader.pid)
@@ -250,11 +274,7 @@ def test_a_session_killed_leaves_nothing(name, moment, scratch):
         leader.wait()
     assert reached, f"the session never reached its {moment}:\n{output.tail()}"
 
-    deadline = time.monotonic() + GONE_SECONDS
-    while still_running(members, namespaces) and time.monotonic() < deadline:
-        time.sleep(0.2)
-    left = still_running(members, namespaces)
-    assert not left, f"processes of the session outlived it: {left}\n{output.tail()}"
+    expect_gone(members, namespaces, output)
     paths = [os.path.dirname(build), *kept]
     assert not mounts_under(paths), f"the session left mounts: {mounts_under(paths)}"
     # Where the kernel gives no binfmt_misc of the session's own, its machine-wide entry goes
@@ -274,14 +294,6 @@ def test_a_session_killed_leaves_nothing(name, moment, scratch):
     assert os.path.exists(beside), "removing the build removed more than the build"
 
 
-def command_name(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as comm:
-            return comm.read().strip()
-    except OSError:
-        return None
-
-
 # A case that keeps a PipeWire stack (daemon, session manager, PulseAudio server, its bus) and
 # a recorder running for several seconds.
 SYSTEM_TEST_CASE = ["tests/system/test_sound_service.py", "-k", "short_sound and pipewire"]
@@ -297,11 +309,7 @@ def test_system_tests_killed_leave_no_server(killed):
         pytest.skip("no linux build (the linux stage makes it)")
     argv = [os.path.join(TOP, "tests/support/own-session.sh"), sys.executable, "-B", "-m",
             "pytest", "-p", "no:cacheprovider", *SYSTEM_TEST_CASE]
-    leader = subprocess.Popen(argv, cwd=TOP, env={**os.environ, "QUORVANE_BUILD_DIR": "build/linux"},
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True, start_new_session=True,
-                              preexec_fn=dies_with_this_process)
-    output = Output(leader.stdout)
+    leader, output = start_leader(argv, {"QUORVANE_BUILD_DIR": "build/linux"})
     reached, names, members, namespaces = False, {}, set(), set()
     try:
         deadline = time.monotonic() + REACH_SECONDS
@@ -315,17 +323,14 @@ def test_system_tests_killed_leave_no_server(killed):
             runner = [pid for pid, name in {leader.pid: command_name(leader.pid), **names}.items()
                       if name == "python3"]
             reached = len(runner) == 1
-            os.kill(runner[0], signal.SIGKILL)
-            with contextlib.suppress(subprocess.TimeoutExpired):
-                leader.wait(GONE_SECONDS)
+            if reached:
+                os.kill(runner[0], signal.SIGKILL)
+                with contextlib.suppress(subprocess.TimeoutExpired):
+                    leader.wait(GONE_SECONDS)
         leader.send_signal(signal.SIGKILL)
     finally:
         leader.kill()
         leader.wait()
     assert reached, f"the case's servers never ran:\n{output.tail()}"
 
-    deadline = time.monotonic() + GONE_SECONDS
-    while still_running(members, namespaces) and time.monotonic() < deadline:
-        time.sleep(0.2)
-    left = {pid: command_name(pid) for pid in still_running(members, namespaces)}
-    assert not left, f"processes of the killed run outlived it: {left}\n{output.tail()}"
+    expect_gone(members, namespaces, output)
