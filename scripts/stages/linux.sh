@@ -8,10 +8,9 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 status=0
 ctest --preset linux || status=$?
-# Two cases at a time: each has servers of its own, and most of its time is spent waiting on them.
 # In a session of their own, so that a killed run leaves no server behind (tests/sessions).
 QUORVANE_BUILD_DIR=build/linux tests/support/own-session.sh \
-    /usr/bin/python3 -m pytest -n 2 tests/system || status=$?
+    /usr/bin/python3 -m pytest tests/system || status=$?
 # Killed at any moment, that session leaves no server behind.
 /usr/bin/python3 -B -m pytest tests/sessions -k system_tests || status=$?
 exit "$status"

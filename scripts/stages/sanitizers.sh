@@ -15,5 +15,5 @@ cmake --build --preset asan
 status=0
 ctest --preset asan || status=$?
 QUORVANE_BUILD_DIR=build/asan tests/support/own-session.sh \
-    /usr/bin/python3 -m pytest -n 2 tests/system || status=$?
+    /usr/bin/python3 -m pytest tests/system || status=$?
 exit "$status"

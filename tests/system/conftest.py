@@ -28,33 +28,12 @@ pytest_plugins = ["fixtures.accessibility", "fixtures.beeps", "fixtures.desktop"
 
 def pytest_configure(config):
     # A run that is told to stop (a CTest or CI time limit, a kill) stops as after Ctrl-C, so
-    # that every fixture still stops its servers. Cases that run in worker processes (pytest -n)
-    # have their fixtures there: the signal is passed on to the workers, which stop the same way.
-    workers = config.pluginmanager.hasplugin("xdist") and not hasattr(config, "workerinput") \
-        and config.getoption("numprocesses", None)
-
+    # that every fixture still stops its servers.
     def interrupt(number, frame):
-        if workers:
-            pass_on(number)
         raise KeyboardInterrupt(f"signal {number}")
 
     for number in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, interrupt)
-
-
-def pass_on(number):
-    """Sends signal NUMBER to this process's children: the workers, where cases run in them."""
-    for task in os.listdir("/proc/self/task"):
-        try:
-            with open(f"/proc/self/task/{task}/children") as children:
-                pids = [int(pid) for pid in children.read().split()]
-        except OSError:
-            continue
-        for pid in pids:
-            try:
-                os.kill(pid, number)
-            except ProcessLookupError:
-                pass
 
 
 @pytest.fixture(autouse=True)
