@@ -146,4 +146,6 @@ def main():
     print("selected row 3 through the Selection interface, which and the Table interface "
           "report it alone; pressed the button through its action")
 
-main()
+
+if __name__ == "__main__":
+    main()

@@ -1,17 +1,20 @@
 """The real program as a screen reader sees it, under X11 and under Wayland alone: with the
 accessibility bus on before the program starts, a real AT-SPI client (atspi_client.py) reads the
 window and its list as a table, selects a row through the list's Selection interface and presses
-the button through its action; the beep must be heard."""
+the button through its action; the beep must be heard. And what Orca says: walking the list with
+the arrow keys, it speaks every cell of each row, also those beyond the window's right edge."""
 import os
 import subprocess
 import sys
+import unicodedata
 from pathlib import Path
 
 import pytest
 
 import judge
 from fixtures.driver import WaylandWindow, X11Window
-from fixtures.support import DEADLINE, need_module, without_x
+from fixtures.errors import Failed
+from fixtures.support import DEADLINE, need_module, wait_for, without_x
 
 CLIENT = Path(__file__).with_name("atspi_client.py")
 
@@ -44,4 +47,36 @@ def test_screen_reader_reads_selects_and_presses(start, request, accessibility_b
 
     judge.expect_beep(sound_server, read_select_and_press, "pressed through the button's action")
     close()
+    running.expect_exit_0("closed")
+
+
+def test_orca_speaks_every_cell_of_each_row(screen_reader, program):
+    """The fourth column lies beyond the window's right edge; Orca reads the cells of a row that
+    show, and the rest only as the list tells it. Judged by the cells' texts, not by Orca's
+    wording, which differs between its releases."""
+    from atspi_client import ROWS
+
+    running = program.start()
+    window = X11Window(running)
+    try:
+        wait_for(lambda: "Beep types" in " ".join(screen_reader.spoken()),
+                 "the list's name spoken")
+    except Failed:
+        pytest.fail(f"Orca did not speak the list's name: it said {screen_reader.spoken()}",
+                    pytrace=False)
+    for row, cells in enumerate(ROWS):
+        before = len(screen_reader.spoken())
+        window.key("Down")
+        expected = [unicodedata.normalize("NFKC", cell) for cell in cells if cell]
+
+        def spoke_the_row():
+            said = " ".join(screen_reader.spoken()[before:])
+            return all(cell in said for cell in expected)
+
+        try:
+            wait_for(spoke_the_row, f"row {row + 1} spoken whole")
+        except Failed:
+            pytest.fail(f"for row {row + 1} Orca said {screen_reader.spoken()[before:]}, "
+                        f"expected every one of {expected}", pytrace=False)
+    window.close_by_window_manager()
     running.expect_exit_0("closed")
