@@ -1,8 +1,9 @@
 """The real program as a screen reader sees it, under X11 and under Wayland alone: with the
 accessibility bus on before the program starts, a real AT-SPI client (atspi_client.py) reads the
-window and its list as a table, selects a row through the list's Selection interface and presses
-the button through its action; the beep must be heard. And what Orca says: walking the list with
-the arrow keys, it speaks every cell of each row, also those beyond the window's right edge."""
+window and its list as a table, selects a row (through the Selection interface where Qt's bridge
+offers it, through the Table interface where it does not) and presses the button through its
+action; the beep must be heard. And what Orca says: walking the list with the arrow keys, it
+speaks every cell of each row, also those beyond the window's right edge."""
 import os
 import subprocess
 import sys

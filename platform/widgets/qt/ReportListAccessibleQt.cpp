@@ -1,6 +1,5 @@
 #include "ReportListAccessibleQt.h"
 
-#include "AtSpiSelectionQt.h"
 #include "ReportListQt.h"
 
 #include <QAccessible>
@@ -491,7 +490,6 @@ QAccessibleInterface* MakeReportTable(const QString&, QObject* object) {
 void InstallReportListAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&MakeReportTable);
-        OfferAtSpiSelection();
         return true;
     }();
     static_cast<void>(installed);
