@@ -51,14 +51,34 @@ def test_screen_reader_reads_selects_and_presses(start, request, accessibility_b
     running.expect_exit_0("closed")
 
 
-def test_orca_speaks_every_cell_of_each_row(screen_reader, program):
+def x11_keys(request, program):
+    request.getfixturevalue("x_session")
+    reader = request.getfixturevalue("screen_reader")
+    running = program.start()
+    window = X11Window(running)
+    return reader, running, lambda key: window.key(key), window.close_by_window_manager
+
+
+def wayland_keys(request, program):
+    """Orca 43 needs an X display for its own keyboard, as on a Wayland desktop it finds the
+    compositor's X server; the program finds only the compositor."""
+    sway = request.getfixturevalue("sway")
+    keyboard = request.getfixturevalue("keyboard")
+    request.getfixturevalue("x_server")
+    reader = request.getfixturevalue("screen_reader")
+    running = program.start(name="wayland", env=without_x())
+    window = WaylandWindow(sway, running)
+    return reader, running, lambda key: keyboard.keys(key), window.close_by_compositor
+
+
+@pytest.mark.parametrize("start", [x11_keys, wayland_keys], ids=["x11", "wayland"])
+def test_orca_speaks_every_cell_of_each_row(start, request, program):
     """The fourth column lies beyond the window's right edge; Orca reads the cells of a row that
     show, and the rest only as the list tells it. Judged by the cells' texts, not by Orca's
     wording, which differs between its releases."""
     from atspi_client import ROWS
 
-    running = program.start()
-    window = X11Window(running)
+    screen_reader, running, key, close = start(request, program)
     try:
         wait_for(lambda: "Beep types" in " ".join(screen_reader.spoken()),
                  "the list's name spoken")
@@ -67,7 +87,7 @@ def test_orca_speaks_every_cell_of_each_row(screen_reader, program):
                     pytrace=False)
     for row, cells in enumerate(ROWS):
         before = len(screen_reader.spoken())
-        window.key("Down")
+        key("Down")
         expected = [unicodedata.normalize("NFKC", cell) for cell in cells if cell]
 
         def spoke_the_row():
@@ -79,5 +99,5 @@ def test_orca_speaks_every_cell_of_each_row(screen_reader, program):
         except Failed:
             pytest.fail(f"for row {row + 1} Orca said {screen_reader.spoken()[before:]}, "
                         f"expected every one of {expected}", pytrace=False)
-    window.close_by_window_manager()
+    close()
     running.expect_exit_0("closed")
