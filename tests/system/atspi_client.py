@@ -93,6 +93,10 @@ def selection_of(listed):
         return None
 
 
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
 def sensitive(accessible):
     return accessible.getState().contains(pyatspi.STATE_SENSITIVE)
 
@@ -132,6 +136,17 @@ def main():
         texts = [text_of(cell) for cell in cells]
         if texts != SHOWN[row]:
             fail(f"row {row + 1}'s cells hold the texts {texts}, expected {SHOWN[row]}")
+        # A screen reader reads the cells that show; each cell's description tells the others,
+        # after their headers (the fourth column lies beyond the window's right edge).
+        hidden = ". ".join(f"{HEADERS[column]} {SHOWN[row][column]}"
+                           for column, cell in enumerate(cells)
+                           if SHOWN[row][column] and not showing(cell))
+        descriptions = {cell.description for cell in cells}
+        if descriptions != {hidden}:
+            fail(f"row {row + 1}'s cells are described as {descriptions}, expected "
+                 f"\"{hidden}\"")
+        if row > 0 and showing(cells[3]):
+            fail(f"row {row + 1}'s fourth cell, beyond the window's edge, claims to show")
     offered = qt_version(pid) >= (6, 5)
     selection = selection_of(listed)
     if (selection is not None) != offered:
