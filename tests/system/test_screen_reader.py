@@ -51,6 +51,22 @@ def test_screen_reader_reads_selects_and_presses(start, request, accessibility_b
     running.expect_exit_0("closed")
 
 
+def expect_spoken(reader, since, texts, what):
+    """Waits until Orca has said every one of TEXTS since its utterance number SINCE."""
+
+    def said_all():
+        said = " ".join(reader.spoken()[since:])
+        return all(text in said for text in texts)
+
+    try:
+        wait_for(said_all, what)
+        return
+    except Failed:
+        pass
+    pytest.fail(f"{what}: Orca said {reader.spoken()[since:]}, expected every one of {texts}",
+                pytrace=False)
+
+
 def x11_keys(request, program):
     request.getfixturevalue("x_session")
     reader = request.getfixturevalue("screen_reader")
@@ -79,25 +95,12 @@ def test_orca_speaks_every_cell_of_each_row(start, request, program):
     from atspi_client import ROWS
 
     screen_reader, running, key, close = start(request, program)
-    try:
-        wait_for(lambda: "Beep types" in " ".join(screen_reader.spoken()),
-                 "the list's name spoken")
-    except Failed:
-        pytest.fail(f"Orca did not speak the list's name: it said {screen_reader.spoken()}",
-                    pytrace=False)
+    expect_spoken(screen_reader, 0, ["Beep types"], "the list's name")
     for row, cells in enumerate(ROWS):
-        before = len(screen_reader.spoken())
+        since = len(screen_reader.spoken())
         key("Down")
-        expected = [unicodedata.normalize("NFKC", cell) for cell in cells if cell]
-
-        def spoke_the_row():
-            said = " ".join(screen_reader.spoken()[before:])
-            return all(cell in said for cell in expected)
-
-        try:
-            wait_for(spoke_the_row, f"row {row + 1} spoken whole")
-        except Failed:
-            pytest.fail(f"for row {row + 1} Orca said {screen_reader.spoken()[before:]}, "
-                        f"expected every one of {expected}", pytrace=False)
+        expect_spoken(screen_reader, since,
+                      [unicodedata.normalize("NFKC", cell) for cell in cells if cell],
+                      f"row {row + 1}")
     close()
     running.expect_exit_0("closed")
