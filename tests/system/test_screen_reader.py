@@ -4,7 +4,6 @@ window and its list as a table, selects a row (through the Selection interface w
 offers it, through the Table interface where it does not) and presses the button through its
 action; the beep must be heard. And what Orca says: walking the list with the arrow keys, it
 speaks every cell of each row, also those beyond the window's right edge."""
-import os
 import subprocess
 import sys
 import unicodedata
