@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """A screen reader's view of the running program, through AT-SPI: finds the program's window,
-reads its list as a table (each cell's name and text) and its button, selects a row through the
-list's Selection interface, reads the selection back through it and the Table interface, and
-presses the button through its action, as assistive technology does. Prints what it checked;
-exits 1 with the reason at the first thing that is not as a screen reader needs it.
+reads its list as a table (each cell's name and text) and its button, selects a row, reads the
+selection back and presses the button through its action, as assistive technology does. Where
+Qt's bridge offers the Selection interface (Qt 6.5 and later) the row is selected and read back
+through it, and the Table interface agrees; with an older Qt, which offers it for no object, the
+row is selected through the Table interface. Prints what it checked; exits 1 with the reason at
+the first thing that is not as a screen reader needs it.
 
     atspi_client.py PID
 
 It runs as a process of its own, so that it joins the case's session bus.
 """
+import re
 import sys
 import time
 
@@ -74,6 +77,26 @@ def text_of(accessible):
     return text.getText(0, -1)
 
 
+def qt_version(pid):
+    """The version of the Qt library the program has loaded, as a tuple."""
+    with open(f"/proc/{pid}/maps") as maps:
+        found = re.search(r"libQt6Core\.so\.(\d+)\.(\d+)", maps.read())
+    if not found:
+        fail("the program has no Qt 6 core library loaded")
+    return int(found.group(1)), int(found.group(2))
+
+
+def selection_of(listed):
+    try:
+        return listed.querySelection()
+    except NotImplementedError:
+        return None
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
 def sensitive(accessible):
     return accessible.getState().contains(pyatspi.STATE_SENSITIVE)
 
@@ -113,37 +136,66 @@ def main():
         texts = [text_of(cell) for cell in cells]
         if texts != SHOWN[row]:
             fail(f"row {row + 1}'s cells hold the texts {texts}, expected {SHOWN[row]}")
-    selection = listed.querySelection()
-    if selection.nSelectedChildren != 0 or table.nSelectedRows != 0:
-        fail(f"{selection.nSelectedChildren} cells and {table.nSelectedRows} rows selected at "
-             "start, expected none")
+        # A screen reader reads the cells that show; each cell's description tells the others,
+        # after their headers (the fourth column lies beyond the window's right edge).
+        hidden = ". ".join(f"{HEADERS[column]} {SHOWN[row][column]}"
+                           for column, cell in enumerate(cells)
+                           if SHOWN[row][column] and not showing(cell))
+        descriptions = {cell.description for cell in cells}
+        if descriptions != {hidden}:
+            fail(f"row {row + 1}'s cells are described as {descriptions}, expected "
+                 f"\"{hidden}\"")
+        if row > 0 and showing(cells[3]):
+            fail(f"row {row + 1}'s fourth cell, beyond the window's edge, claims to show")
+    offered = qt_version(pid) >= (6, 5)
+    selection = selection_of(listed)
+    if (selection is not None) != offered:
+        fail(f"the list {'lacks' if offered else 'offers'} the Selection interface with Qt "
+             f"{'.'.join(map(str, qt_version(pid)))}")
+    selected_cells = selection.nSelectedChildren if selection is not None else 0
+    if selected_cells != 0 or table.nSelectedRows != 0:
+        fail(f"{selected_cells} cells and {table.nSelectedRows} rows selected at start, expected "
+             "none")
     print(f"read: frame \"Quorvane\", table \"Beep types\" with {table.nRows} rows, "
           f"{table.nColumns} headers and every name and text, nothing selected, button "
           "\"MessageBeep\" insensitive")
 
     # Row 3 plays the warning, long enough to be heard whole at the sink. Any of its cells
     # selects the whole row.
-    if not selection.selectChild(table.getIndexAt(2, 1)):
-        fail("the list refused to select row 3's second cell through its Selection interface")
+    if selection is not None:
+        if not selection.selectChild(table.getIndexAt(2, 1)):
+            fail("the list refused to select row 3's second cell through its Selection "
+                 "interface")
+    elif not table.addRowSelection(2):
+        fail("the list refused to select row 3 through its Table interface")
     poll(lambda: table.isRowSelected(2), "row 3 not selected")
     poll(lambda: sensitive(button), "the button did not become sensitive after the selection")
     if table.getSelectedRows() != [2]:
         fail(f"the Table interface reports the rows {table.getSelectedRows()} selected, "
              "expected row 3 alone")
-    selected = [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
-    if selected != ROWS[2]:
-        fail(f"the Selection interface reports the cells {selected} selected, expected row 3's "
-             f"{ROWS[2]}")
-    chosen = [selection.isChildSelected(table.getIndexAt(row, 0)) for row in range(len(ROWS))]
-    if chosen != [row == 2 for row in range(len(ROWS))]:
-        fail(f"the Selection interface reports the rows' first cells selected as {chosen}")
+    marked = [[table.getAccessibleAt(row, column).getState().contains(pyatspi.STATE_SELECTED)
+               for column in range(table.nColumns)] for row in range(len(ROWS))]
+    if marked != [[row == 2] * table.nColumns for row in range(len(ROWS))]:
+        fail(f"the cells report themselves selected as {marked}, expected row 3's alone")
+    if selection is not None:
+        selected = [selection.getSelectedChild(i).name
+                    for i in range(selection.nSelectedChildren)]
+        if selected != ROWS[2]:
+            fail(f"the Selection interface reports the cells {selected} selected, expected row "
+                 f"3's {ROWS[2]}")
+        chosen = [selection.isChildSelected(table.getIndexAt(row, 0)) for row in range(len(ROWS))]
+        if chosen != [row == 2 for row in range(len(ROWS))]:
+            fail(f"the Selection interface reports the rows' first cells selected as {chosen}")
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
         fail(f"the button's actions are {names}, without \"Press\"")
     if not action.doAction(names.index("Press")):
         fail("the button's press action failed")
-    print("selected row 3 through the Selection interface, which and the Table interface "
-          "report it alone; pressed the button through its action")
+    print(f"selected row 3 through the {'Selection' if selection is not None else 'Table'} "
+          "interface; the Table interface and the cells' states report it alone; pressed the "
+          "button through its action")
 
-main()
+
+if __name__ == "__main__":
+    main()

@@ -1,6 +1,5 @@
 #include "ReportListAccessibleQt.h"
 
-#include "AtSpiSelectionQt.h"
 #include "ReportListQt.h"
 
 #include <QAccessible>
@@ -64,8 +63,10 @@ public:
             const QString name = index.data(Qt::AccessibleTextRole).toString();
             return name.isEmpty() ? ShownText() : name;
         }
-        case QAccessible::Description:
-            return index.data(Qt::AccessibleDescriptionRole).toString();
+        case QAccessible::Description: {
+            const QString description = index.data(Qt::AccessibleDescriptionRole).toString();
+            return description.isEmpty() ? OutOfView() : description;
+        }
         default:
             return {};
         }
@@ -210,6 +211,23 @@ private:
             IsHeader() ? list_->model()->headerData(column_, Qt::Horizontal, Qt::DisplayRole)
                        : Index().data(Qt::DisplayRole);
         return shown.toString();
+    }
+
+    // The cells of the row that lie outside the list's view, each after its column's header:
+    // a screen reader reads a row's cells that show, and this tells the rest.
+    QString OutOfView() const {
+        const QRect view = list_->viewport()->rect();
+        QStringList hidden;
+        for (int column = 0; column < list_->model()->columnCount(); ++column) {
+            const QModelIndex cell = list_->model()->index(row_, column);
+            const QString shown = cell.data(Qt::DisplayRole).toString();
+            if (!shown.isEmpty() && !view.intersects(list_->visualRect(cell))) {
+                hidden.append(
+                    list_->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() +
+                    QLatin1Char(' ') + shown);
+            }
+        }
+        return hidden.join(QStringLiteral(". "));
     }
 
     // Where the style starts a cell's text, so that character boxes fall on the characters.
@@ -472,7 +490,6 @@ QAccessibleInterface* MakeReportTable(const QString&, QObject* object) {
 void InstallReportListAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&MakeReportTable);
-        OfferAtSpiSelection();
         return true;
     }();
     static_cast<void>(installed);
