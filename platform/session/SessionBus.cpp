@@ -66,12 +66,14 @@ void SayRunningWithout(const char* bus) {
 
 // The accessibility bus the toolkit would join: the one named in the environment, else the
 // launcher's where assistive technology is on (or the toolkit is told to join it always).
+// Asked in any case where the session bus answered Hello: a bus that answers Hello and then
+// goes silent would hold up the toolkit's own questions for libdbus's 25 s each.
 std::optional<std::string> AccessibilityAddress(TBusProbe* session) {
+    const bool on = session != nullptr && session->AccessibilityOn();
     if (const auto address = Variable("AT_SPI_BUS_ADDRESS")) {
         return address;
     }
-    if (session == nullptr ||
-        (!session->AccessibilityOn() && !Variable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))) {
+    if (session == nullptr || (!on && !Variable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))) {
         return std::nullopt;
     }
     return session->AccessibilityAddress();
@@ -86,8 +88,6 @@ bool Decide() {
     }
     const auto accessibility = AccessibilityAddress(
         session && session->Answer() == TBusAnswer::Answered ? &*session : nullptr);
-    // A session bus that answered Hello and then went silent on the launcher's questions
-    // would hold up the toolkit's own questions as long.
     const bool running = session && session->Answer() == TBusAnswer::Answered;
     if (!running) {
         if (session && session->Answer() == TBusAnswer::Silent) {
