@@ -2,7 +2,6 @@
 // "asked" once the call has returned; ends at the end of its input, without waiting for the
 // service, as the program may quit right after a request. The system tests drive it.
 #include "ProgramIdentity.h"
-#include "platform/session/SessionBus.h"
 #include "platform/sound/MessageBeep.h"
 
 #include <cstdint>
@@ -10,8 +9,6 @@
 #include <cstdlib>
 
 int main() {
-    // As the program does at start.
-    SessionBus::KeepFromLaunchingOne();
     Sound::IdentifyProgram(PROGRAM_NAME, PROGRAM_ID);
     char line[64];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {

@@ -1,6 +1,7 @@
 #include "GSettingsSource.h"
 
 #include "LoadedLibrary.h"
+#include "platform/session/SessionBus.h"
 
 #include <cstdlib>
 #include <gio/gio.h>
@@ -21,6 +22,8 @@ struct Gio {
     decltype(&g_settings_new_full) NewSettings;
     decltype(&g_settings_get_string) GetString;
     decltype(&g_settings_get_boolean) GetBoolean;
+    decltype(&g_bus_get_sync) GetBus;
+    decltype(&g_dbus_connection_set_exit_on_close) SetExitOnClose;
 };
 
 const Gio* LoadGio() {
@@ -30,7 +33,9 @@ const Gio* LoadGio() {
                symbol("g_settings_schema_has_key", gio.SchemaHasKey) &&
                symbol("g_settings_new_full", gio.NewSettings) &&
                symbol("g_settings_get_string", gio.GetString) &&
-               symbol("g_settings_get_boolean", gio.GetBoolean);
+               symbol("g_settings_get_boolean", gio.GetBoolean) &&
+               symbol("g_bus_get_sync", gio.GetBus) &&
+               symbol("g_dbus_connection_set_exit_on_close", gio.SetExitOnClose);
     });
 }
 
@@ -56,6 +61,20 @@ bool BackendFileNotRegular() {
     const std::string file = BackendFile();
     struct stat status {};
     return !file.empty() && stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// GIO's shared session bus connection, which the settings' backend uses to hear of changes,
+// ends the process by SIGTERM when the bus goes away, unless told otherwise before: the
+// program ends only when its window closes or its display goes. Taken once where a session
+// bus runs, and kept for the process.
+void KeepBusFromEndingProcess(const Gio& gio) {
+    if (!SessionBus::Running()) {
+        return;
+    }
+    GDBusConnection* bus = gio.GetBus(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus != nullptr) {
+        gio.SetExitOnClose(bus, FALSE);
+    }
 }
 
 } // namespace
@@ -90,6 +109,7 @@ std::optional<DesktopSoundSettings> GSettingsSource::Read() {
     }
     const Gio& gio = settings_->gio;
     if (settings_->sound == nullptr) {
+        KeepBusFromEndingProcess(gio);
         settings_->changes = g_main_context_new();
         g_main_context_push_thread_default(settings_->changes);
         settings_->sound = gio.NewSettings(settings_->schema, nullptr, nullptr);

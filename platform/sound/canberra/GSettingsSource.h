@@ -16,8 +16,9 @@ public:
 
     // The settings as they are now; nothing where the schema is not installed. Asked with or
     // without a session bus, as GTK asks it (the usual backend reads its database without
-    // one); that the library never launches a bus of its own is the program's rule, set at
-    // start (SessionBus::KeepFromLaunchingOne). The first call loads GIO.
+    // one); that the library never launches a bus of its own, nor ends the process when the
+    // bus goes, is the program's rule (SessionBus::KeepFromLaunchingOne, decided when the
+    // program names itself to the sound layer). The first call loads GIO.
     std::optional<DesktopSoundSettings> Read();
 
 private:

@@ -1,5 +1,6 @@
 #include "ProgramIdentityCanberra.h"
 
+#include "platform/session/SessionBus.h"
 #include "platform/sound/MessageBeep.h"
 
 #include <mutex>
@@ -23,6 +24,9 @@ IdentifiedProgram& Identified() {
 } // namespace
 
 void IdentifyProgram(std::string_view name, std::string_view desktopId) {
+    // The sound layer's start, on the program's first thread before any other exists: the
+    // session bus its libraries may reach is decided here, whatever the widget layer does.
+    SessionBus::KeepFromLaunchingOne();
     const std::scoped_lock lock(Lock());
     Identified() = {std::string(name), std::string(desktopId)};
 }

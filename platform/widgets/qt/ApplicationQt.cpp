@@ -70,8 +70,9 @@ void TApplication::Initialize(const TProgramIdentity& identity) {
     impl_->argv = {impl_->programName.data(), nullptr};
     QGuiApplication::setDesktopFileName(QtBackend::FromUtf8(identity.DesktopId));
     // The toolkit's D-Bus library (and GLib's, in the libraries it loads) would otherwise ask
-    // dbus-launch for a bus where none runs, and wait with no deadline on one that does not
-    // answer: the accessibility bridge asks it while the first widget is made.
+    // dbus-launch for a bus where none runs, and wait with no deadline on a session or
+    // accessibility bus that does not answer: the accessibility bridge asks them on the
+    // window's thread.
     SessionBus::KeepFromLaunchingOne();
     impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
     QGuiApplication::setApplicationName(QtBackend::FromUtf8(identity.Name));
