@@ -29,3 +29,12 @@ TBounds AnchoredBounds(const TBounds& designed, TAnchors anchors, int designedWi
                                        (anchors & akBottom) != 0, height - designedHeight);
     return {horizontal.start, vertical.start, horizontal.length, vertical.length};
 }
+
+TBounds WidenedTowardsFreeSide(const TBounds& bounds, TAnchors anchors, int extra) {
+    TBounds widened = bounds;
+    widened.Width += extra;
+    if ((anchors & akRight) != 0 && (anchors & akLeft) == 0) {
+        widened.Left -= extra;
+    }
+    return widened;
+}

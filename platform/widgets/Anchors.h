@@ -10,3 +10,7 @@
 // on neither side, it keeps its place. Sizes never go below zero.
 TBounds AnchoredBounds(const TBounds& designed, TAnchors anchors, int designedWidth,
                        int designedHeight, int width, int height);
+
+// `bounds` made `extra` wider towards the control's free side: leftwards where it is anchored
+// on the right alone, else rightwards, so that its anchored edges keep their gaps.
+TBounds WidenedTowardsFreeSide(const TBounds& bounds, TAnchors anchors, int extra);

@@ -103,13 +103,21 @@ def dies_with_this_process(parent=os.getpid()):
         os._exit(137)
 
 
-def start_time(pid):
-    """The process's start time since boot, which tells it from a later one of the same pid."""
+def parent_and_start_time(pid):
+    """The process's parent pid and its start time since boot, which tells it from a later one
+    of the same pid; None when there is no such process."""
     try:
         with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[19]
+            # The fields after the command's name, which may hold spaces and parentheses.
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[1]), fields[19]
     except (OSError, IndexError):
         return None
+
+
+def start_time(pid):
+    found = parent_and_start_time(pid)
+    return None if found is None else found[1]
 
 
 def processes():
@@ -118,11 +126,11 @@ def processes():
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
+        stat = parent_and_start_time(name)
         try:
-            with open(f"/proc/{name}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-            found[int(name)] = (int(fields[1]), fields[19], os.readlink(f"/proc/{name}/ns/pid"))
-        except (OSError, IndexError):
+            if stat is not None:
+                found[int(name)] = (*stat, os.readlink(f"/proc/{name}/ns/pid"))
+        except OSError:
             continue
     return found
 

@@ -1,10 +1,12 @@
 #include "platform/sound/canberra/DefaultThemeFiles.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -42,9 +44,9 @@ protected:
 TEST_F(DefaultThemeFiles, TheFirstFolderHoldingTheSoundWins) {
     MakeSound("second", "bell");
     const std::string third = MakeSound("third", "bell");
-    const std::string dirs = Folder("none") + ":" + Folder("third") + ":" + Folder("second");
-    EXPECT_EQ(Sound::DefaultThemeFile("bell", dirs.c_str()), third);
-    EXPECT_EQ(Sound::DefaultThemeFile("dialog-error", dirs.c_str()), std::nullopt);
+    const std::vector<std::string> dirs{Folder("none"), Folder("third"), Folder("second")};
+    EXPECT_EQ(Sound::DefaultThemeFile("bell", dirs), third);
+    EXPECT_EQ(Sound::DefaultThemeFile("dialog-error", dirs), std::nullopt);
 }
 
 TEST_F(DefaultThemeFiles, OnlyARegularFileIsASound) {
@@ -52,22 +54,23 @@ TEST_F(DefaultThemeFiles, OnlyARegularFileIsASound) {
     ASSERT_EQ(mkfifo(SoundPath("fifo", "bell").c_str(), 0600), 0);
     fs::create_directories(SoundPath("folder", "bell"));
     const std::string good = MakeSound("good", "bell");
-    const std::string dirs = Folder("fifo") + ":" + Folder("folder") + ":" + Folder("good");
-    EXPECT_EQ(Sound::DefaultThemeFile("bell", dirs.c_str()), good);
+    EXPECT_EQ(Sound::DefaultThemeFile("bell", {Folder("fifo"), Folder("folder"), Folder("good")}),
+              good);
 }
 
 TEST_F(DefaultThemeFiles, RelativeAndEmptyFoldersAreIgnored) {
     const std::string good = MakeSound("good", "bell");
-    const std::string dirs = "relative/share::" + Folder("good");
-    EXPECT_EQ(Sound::DefaultThemeFile("bell", dirs.c_str()), good);
+    EXPECT_EQ(Sound::DefaultThemeFile("bell", {"relative/share", "", Folder("good")}), good);
 }
 
-TEST_F(DefaultThemeFiles, WithoutFoldersTheStandardOnesAreSearched) {
-    // Whatever the machine has there: the same answer as naming the standard folders.
-    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
-        EXPECT_EQ(Sound::DefaultThemeFile("bell", unset),
-                  Sound::DefaultThemeFile("bell", "/usr/local/share:/usr/share"));
-    }
+// GLib reads the environment once, at its first question: no other case here asks it for the
+// data folders.
+TEST_F(DefaultThemeFiles, TheUsersDataFolderComesBeforeTheSystems) {
+    const std::string users = MakeSound("user", "bell");
+    MakeSound("system", "bell");
+    ASSERT_EQ(setenv("XDG_DATA_HOME", Folder("user").c_str(), 1), 0);
+    ASSERT_EQ(setenv("XDG_DATA_DIRS", ("relative:" + Folder("system")).c_str(), 1), 0);
+    EXPECT_EQ(Sound::DefaultThemeFile("bell"), users);
 }
 
 } // namespace

@@ -27,6 +27,9 @@ const NamedSoundSettings ManagerHigh{"high", true};
 const NamedSoundSettings ManagerSilentOnly{std::nullopt, false};
 const DesktopSoundSettings GSettingsOther{"other", true};
 const DesktopSoundSettings Default{};
+// The longest name a folder, and so a theme, can have, and one byte more.
+const std::string LongestName(255, 'n');
+const std::string TooLongName(256, 'n');
 
 class ChooseSoundSettings : public testing::TestWithParam<PrecedenceCase> {};
 
@@ -71,7 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{
             "AnEmptyThemeIsTheDefault",
             {WindowSystem::X11, NamedSoundSettings{"", std::nullopt}, std::nullopt, FileLow},
-            Default}),
+            Default},
+        PrecedenceCase{
+            "AThemeNameAsLongAsAFolderNameCounts",
+            {WindowSystem::X11, NamedSoundSettings{LongestName, true}, std::nullopt, FileLow},
+            {LongestName, true}},
+        PrecedenceCase{
+            "AManagersLongerThemeNameIsTheDefault",
+            {WindowSystem::X11, NamedSoundSettings{TooLongName, false}, std::nullopt, FileLow},
+            {"freedesktop", false}},
+        PrecedenceCase{"AFilesLongerThemeNameIsTheDefault",
+                       {WindowSystem::Wayland, std::nullopt, std::nullopt,
+                        NamedSoundSettings{TooLongName, false}},
+                       {"freedesktop", false}},
+        PrecedenceCase{"GSettingsLongerThemeNameIsTheDefault",
+                       {WindowSystem::Wayland, std::nullopt,
+                        DesktopSoundSettings{TooLongName, false}, FileLow},
+                       {"freedesktop", false}}),
     [](const testing::TestParamInfo<PrecedenceCase>& info) {
         return std::string(info.param.name);
     });

@@ -277,3 +277,40 @@ def test_one_connection_for_a_run_of_presses(sound_server, beeps, themes, gtk_se
            str(connections))
     assert sound_server.record.count() > before, "no press played"
     assert connections == 1, f"{connections} connections to the server in {PRESSES} presses"
+
+
+
+
+def folder_size(path):
+    return sum(os.path.getsize(os.path.join(folder, name))
+               for folder, _, names in os.walk(path) for name in names)
+
+
+# Far beyond the 255 bytes of a folder's name. Passed on, a name this long fills the library's
+# lookup cache (a record of it for every event tried) and costs it 0.2 s a lookup; one of
+# 96 MiB aborts libpulse, but takes longer than a press may wait only to be read from a file.
+LONG_NAME = 4 * 1024 * 1024
+
+
+@pytest.mark.parametrize("source", ["settings.ini", "xsettings"])
+def test_a_theme_name_longer_than_a_folder_name_names_no_theme(sound_server, beeps, themes,
+                                                               gtk_settings, session, request,
+                                                               source):
+    """A theme is a folder, whose name is at most 255 bytes: a longer name names no theme, and
+    the default theme's sound plays, over the one connection, without the library ever
+    seeing that name."""
+    name = ("quorvane" * (LONG_NAME // 8 + 1))[:LONG_NAME]
+    if source == "settings.ini":
+        gtk_settings.sound(name)
+    else:
+        manager = request.getfixturevalue("xsettings")
+        manager.publish(**{"Net/EnableEventSounds": True})
+        manager.replace(**{"Net/SoundThemeName": name, "Net/EnableEventSounds": True})
+    driver = beeps()
+    what = f"a theme name of {LONG_NAME} bytes from {source} [{sound_server.name}]"
+    expect(sound_server, lambda: driver.beep("40"), what, system("dialog-information"))
+    expect(sound_server, lambda: driver.beep("40"), f"{what} again", system("dialog-information"))
+    sound_server.sync()
+    assert sound_server.connections(driver.process.pid) == 1
+    cached = folder_size(session.cache)
+    assert cached < LONG_NAME, f"{what}: the sound library's cache holds {cached} bytes"

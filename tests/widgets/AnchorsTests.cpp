@@ -55,4 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"NoAnchorsKeepsItsPlace", 0, 300, 40, {10, 20, 100, 50}}),
     [](const auto& info) { return info.param.name; });
 
+struct WideningCase {
+    const char* name;
+    TAnchors anchors;
+    TBounds expected;
+
+    friend void PrintTo(const WideningCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WidenedTowardsFreeSideTest : public testing::TestWithParam<WideningCase> {};
+
+TEST_P(WidenedTowardsFreeSideTest, KeepsTheAnchoredEdgesGaps) {
+    const TBounds bounds = WidenedTowardsFreeSide(Designed, GetParam().anchors, 30);
+    EXPECT_EQ(bounds.Left, GetParam().expected.Left);
+    EXPECT_EQ(bounds.Top, GetParam().expected.Top);
+    EXPECT_EQ(bounds.Width, GetParam().expected.Width);
+    EXPECT_EQ(bounds.Height, GetParam().expected.Height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, WidenedTowardsFreeSideTest,
+    testing::Values(
+        WideningCase{"AnchoredRightGrowsLeftwards", akRight | akBottom, {-20, 20, 130, 50}},
+        WideningCase{"AnchoredLeftGrowsRightwards", akLeft | akTop, {10, 20, 130, 50}},
+        WideningCase{"AnchoredBothSidesGrowsRightwards", akLeft | akRight, {10, 20, 130, 50}},
+        WideningCase{"UnanchoredGrowsRightwards", 0, {10, 20, 130, 50}}),
+    [](const auto& info) { return info.param.name; });
+
 } // namespace

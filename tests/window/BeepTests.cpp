@@ -1,17 +1,21 @@
 #include "Form1Fixture.h"
 
 #include <cstdint>
+#include <string>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
 
+// A row and the beep its press requests, named for what the row holds: the first row (the
+// simple beep, whose constant name is empty), a middle one and the last one.
 struct PressCase {
+    const char* name;
     std::size_t row;
     std::uint32_t beepType;
 
-    friend void PrintTo(const PressCase& c, std::ostream* out) { *out << "row " << c.row; }
+    friend void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PressTest : public Form1Test, public testing::WithParamInterface<PressCase> {};
@@ -25,9 +29,10 @@ TEST_P(PressTest, RequestsTheSelectedRowsBeepOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PressTest,
-                         testing::Values(PressCase{0, 0xFFFFFFFFu}, PressCase{1, 0x40u},
-                                         PressCase{5, 0x0u}),
-                         [](const auto& info) { return "Row" + std::to_string(info.param.row); });
+                         testing::Values(PressCase{"FirstRowSimpleBeep", 0, 0xFFFFFFFFu},
+                                         PressCase{"AsteriskRow", 1, 0x40u},
+                                         PressCase{"LastRowOk", 5, 0x0u}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Form1Test, RepeatedPressesRequestTheSameBeepAndLeaveTheSelectionAlone) {
     UserInput::ClickRow(List(), 3);

@@ -6,16 +6,12 @@
 #include "ProgramIdentityCanberra.h"
 
 #include <canberra.h>
-#include <cstdlib>
 
 namespace Sound {
 namespace {
 
 // Every sound of ours carries this id, so that cancelling it stops whatever of ours plays.
 constexpr std::uint32_t OurSound = 1;
-
-// The theme every system has, and the last that the library looks in.
-constexpr const char* DefaultTheme = "freedesktop";
 
 } // namespace
 
@@ -54,14 +50,10 @@ CanberraPlayer::PlayResult CanberraPlayer::PlayEvents(std::uint32_t beepType,
                                                       const std::string& themeName) {
     canberra_->ContextCancel(context_, OurSound);
     const std::span<const char* const> events = BeepEventIds(beepType);
-    // A theme that fails (it inherits itself, its file is broken, its name is absurd) is no
-    // reason for silence: the default theme is tried for the same events, and where the
-    // library cannot even look that up (a data folder that is a file), its files are played
-    // by name.
+    // A theme that fails (it inherits itself, its file is broken) is no reason for silence:
+    // the default theme's files for the same events are played by name, which also serves
+    // where the library can look up no theme at all (a data folder that is a file).
     PlayResult result = PlayFromTheme(events, themeName);
-    if (result == PlayResult::ThemeFailed && themeName != DefaultTheme) {
-        result = PlayFromTheme(events, DefaultTheme);
-    }
     if (result == PlayResult::ThemeFailed) {
         result = PlayDefaultThemeFiles(events);
     }
@@ -84,8 +76,7 @@ CanberraPlayer::PlayResult CanberraPlayer::PlayFromTheme(std::span<const char* c
 CanberraPlayer::PlayResult
 CanberraPlayer::PlayDefaultThemeFiles(std::span<const char* const> events) {
     for (const char* eventId : events) {
-        const std::optional<std::string> file =
-            DefaultThemeFile(eventId, std::getenv("XDG_DATA_DIRS"));
+        const std::optional<std::string> file = DefaultThemeFile(eventId);
         if (!file) {
             continue;
         }

@@ -1,12 +1,10 @@
 #include "DefaultThemeFiles.h"
 
-#include <string_view>
+#include <glib.h>
 #include <sys/stat.h>
 
 namespace Sound {
 namespace {
-
-constexpr std::string_view StandardDataDirs = "/usr/local/share:/usr/share";
 
 bool IsRegularFile(const std::string& path) {
     struct stat status {};
@@ -15,25 +13,26 @@ bool IsRegularFile(const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> DefaultThemeFile(const char* eventId, const char* dataDirs) {
-    std::string_view dirs = dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : StandardDataDirs;
-    while (!dirs.empty()) {
-        const std::size_t colon = dirs.find(':');
-        const std::string_view dir = dirs.substr(0, colon);
-        dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-        // A relative folder is ignored, as the XDG rules ask.
+std::optional<std::string> DefaultThemeFile(const char* eventId,
+                                            const std::vector<std::string>& dataDirs) {
+    for (const std::string& dir : dataDirs) {
         if (!dir.starts_with('/')) {
             continue;
         }
-        std::string path(dir);
-        path += "/sounds/freedesktop/stereo/";
-        path += eventId;
-        path += ".oga";
+        const std::string path = dir + "/sounds/freedesktop/stereo/" + eventId + ".oga";
         if (IsRegularFile(path)) {
             return path;
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> DefaultThemeFile(const char* eventId) {
+    std::vector<std::string> dataDirs{g_get_user_data_dir()};
+    for (const gchar* const* dir = g_get_system_data_dirs(); *dir != nullptr; ++dir) {
+        dataDirs.emplace_back(*dir);
+    }
+    return DefaultThemeFile(eventId, dataDirs);
 }
 
 } // namespace Sound

@@ -1,5 +1,7 @@
 #include "SoundSettingsPrecedence.h"
 
+#include <climits>
+
 namespace Sound {
 namespace {
 
@@ -15,6 +17,22 @@ void Apply(const NamedSoundSettings& named, DesktopSoundSettings& settings) {
     if (named.eventSounds) {
         settings.eventSounds = *named.eventSounds;
     }
+}
+
+DesktopSoundSettings ChosenSoundSettings(const SoundSettingsSources& sources) {
+    DesktopSoundSettings settings;
+    if (sources.windowSystem == WindowSystem::X11) {
+        Apply(sources.settingsFiles, settings);
+        if (sources.xsettings) {
+            Apply(*sources.xsettings, settings);
+        }
+        return settings;
+    }
+    if (sources.gsettings) {
+        return *sources.gsettings;
+    }
+    Apply(sources.settingsFiles, settings);
+    return settings;
 }
 
 } // namespace
@@ -51,18 +69,13 @@ WindowSystem WindowSystemOf(const char* gdkBackend, const char* waylandDisplay,
 }
 
 DesktopSoundSettings ChooseSoundSettings(const SoundSettingsSources& sources) {
-    DesktopSoundSettings settings;
-    if (sources.windowSystem == WindowSystem::X11) {
-        Apply(sources.settingsFiles, settings);
-        if (sources.xsettings) {
-            Apply(*sources.xsettings, settings);
-        }
-        return settings;
+    DesktopSoundSettings settings = ChosenSoundSettings(sources);
+    // A theme is a folder, whose name is at most NAME_MAX bytes: a longer name names none.
+    // Handed on, the library would look for it in vain, and copy it into every request to
+    // the sound server, which a name of tens of megabytes aborts.
+    if (settings.themeName.size() > NAME_MAX) {
+        settings.themeName = DesktopSoundSettings{}.themeName;
     }
-    if (sources.gsettings) {
-        return *sources.gsettings;
-    }
-    Apply(sources.settingsFiles, settings);
     return settings;
 }
 

@@ -28,7 +28,8 @@ struct SoundSettingsSources {
 
 // On X11 the manager's settings win and the files fill in what it does not name; GSettings is
 // not asked. Elsewhere GSettings gives both settings where it can be read, and the files
-// otherwise. An empty theme name is the default theme.
+// otherwise. An empty theme name is the default theme, and so is one longer than a folder's
+// name can be (NAME_MAX, 255 bytes), whichever source gave it.
 DesktopSoundSettings ChooseSoundSettings(const SoundSettingsSources& sources);
 
 } // namespace Sound

@@ -1,3 +1,4 @@
+#include "Anchors.h"
 #include "ButtonCaptionQt.h"
 #include "ControlQt.h"
 
@@ -7,20 +8,16 @@ namespace {
 
 // The defined width was made for the requested face. Only where the caption would be clipped
 // in the room the style leaves it, as with a wider substitute face, the button grows towards its
-// free side, so its anchored edges keep their gaps.
-QRect RoomForCaption(const QPushButton& button, QRect designed, TAnchors anchors) {
+// free side.
+QRect RoomForCaption(const QPushButton& button, const QRect& designed, TAnchors anchors) {
     const int shortfall =
         QtBackend::CaptionWidth(button) - QtBackend::CaptionRoom(button, designed.width());
     if (shortfall <= 0) {
         return designed;
     }
-    const bool growLeftwards = (anchors & akRight) != 0 && (anchors & akLeft) == 0;
-    if (growLeftwards) {
-        designed.setLeft(designed.left() - shortfall);
-    } else {
-        designed.setRight(designed.right() + shortfall);
-    }
-    return designed;
+    const TBounds widened = WidenedTowardsFreeSide(
+        {designed.x(), designed.y(), designed.width(), designed.height()}, anchors, shortfall);
+    return {widened.Left, widened.Top, widened.Width, widened.Height};
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Anchors.h"
 #include "ButtonCaptionWin32.h"
 #include "ControlWin32.h"
 #include "TextWin32.h"
@@ -16,8 +17,7 @@ struct ButtonImpl final : Win32Backend::ChildImpl {
 
     // The definition's width was made for the requested face. Where the system gives a wider
     // one, so that the caption no longer fits inside the frame and its margins, the button grows
-    // towards its free side: its anchored edges keep their gaps and the caption shows whole,
-    // clear of the frame.
+    // towards its free side, and the caption shows whole, clear of the frame.
     TBounds Fitted(const TBounds& scaled, TAnchors anchors) const override {
         std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
         caption.resize(static_cast<std::size_t>(
@@ -29,12 +29,7 @@ struct ButtonImpl final : Win32Backend::ChildImpl {
         if (shortfall <= 0) {
             return scaled;
         }
-        TBounds fitted = scaled;
-        fitted.Width += shortfall;
-        if ((anchors & akRight) != 0 && (anchors & akLeft) == 0) {
-            fitted.Left -= shortfall;
-        }
-        return fitted;
+        return WidenedTowardsFreeSide(scaled, anchors, shortfall);
     }
 
     TButton* owner = nullptr;
