@@ -338,10 +338,12 @@ def test_system_tests_killed_leave_no_server(killed):
     expect_gone(members, namespaces, output)
 
 
-def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(scratch):
-    """A clone in /tmp, its path with a space: the session's fresh /tmp keeps the checkout and
-    its build at their paths, the very folders (what the session writes there is here), and the
-    session, killed while its command runs, leaves nothing."""
+@pytest.mark.parametrize("start_in", ["checkout", "build"])
+def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(start_in, scratch):
+    """A clone in /tmp, its path with a space, started from the checkout (as the stages start
+    their sessions) or from its build (as ctest runs a test): the session's fresh /tmp keeps the
+    checkout and its build at their paths, the very folders (what the session writes there is
+    here), and the session, killed while its command runs, leaves nothing."""
     _, _, marker = scratch
     checkout = os.path.join(f"{marker}.checkout", "a clone")
     build = os.path.join(checkout, "build", "linux")
@@ -349,15 +351,15 @@ def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(scratch)
     shutil.copytree(os.path.join(TOP, "tests/support"), os.path.join(checkout, "tests/support"))
     open(os.path.join(build, "built"), "w").close()
     written = f"/tmp/quorvane-kill-test.{uuid.uuid4().hex[:8]}"
-    # From the build folder, as ctest runs, by their paths (relative ones would still lead from
-    # the current folder to the covered ones).
+    # By their paths: relative ones would still lead from the current folder to the covered ones.
     seen, wrote = (shlex.quote(os.path.join(build, "built")),
                    shlex.quote(os.path.join(checkout, "build", "from-session")))
     command = ["sh", "-c", f"test -f {seen} || exit 1; touch {written} {wrote}; echo '{RUNNING}'; "
                            "exec sleep 3600"]
     try:
         leader, output = start_leader(
-            [os.path.join(checkout, "tests/support/own-session.sh"), *command], {}, cwd=build)
+            [os.path.join(checkout, "tests/support/own-session.sh"), *command], {},
+            cwd=checkout if start_in == "checkout" else build)
         try:
             reached = output.wait_for(RUNNING)
             members, namespaces = session_processes(leader.pid)

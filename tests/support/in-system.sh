@@ -114,13 +114,13 @@ session_init() {
     # The folders that COMMAND works in, the checkout and the current folder, where they lie
     # under /tmp: each is held open while the fresh /tmp covers it, and bound back at its own
     # path. The current folder inside the checkout comes with it.
-    local kept=() held=() folder fd i here_now
-    here_now=$(pwd -P)
-    for folder in "$top" "$here_now"; do
-        [[ $folder == /tmp/?* ]] || continue
-        [[ $folder == "$here_now" && ($here_now == "$top" || $here_now == "$top"/*) ]] && continue
+    local kept=() held=() folder fd i current
+    current=$(pwd -P)
+    [[ $top == /tmp/?* ]] && kept+=("$top")
+    [[ $current == /tmp/?* && $current != "$top" && $current != "$top"/* ]] && kept+=("$current")
+    for folder in "${kept[@]}"; do
         exec {fd}<"$folder" || fail "cannot open $folder"
-        kept+=("$folder") held+=("$fd")
+        held+=("$fd")
     done
     mount -t tmpfs -o mode=1777,nosuid,nodev tmp /tmp || fail "cannot mount a fresh /tmp"
     for i in "${!kept[@]}"; do
