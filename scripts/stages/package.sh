@@ -16,9 +16,7 @@ cmake --preset app >/dev/null
 cmake --build --preset app
 rm -f "$build"/quorvane_*.deb
 echo "package: making the Debian package"
-# The umask gives the outer archive's members their modes: Debian's, so that every packaging of
-# one commit gives the same bytes.
-(cd "$build" && umask 022 && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$top/$build"/quorvane_*_*.deb)
 echo "package: $(basename "$package"), depends on: $(dpkg-deb -f "$package" Depends)"
 echo "package: checking it with lintian"
