@@ -8,6 +8,7 @@
 #       however it ends, SIGKILL of the process that ran this included (the kernel then kills
 #       the namespace's first process, and with it all others). SIGTERM, SIGINT and SIGHUP
 #       reach COMMAND. A session script execs this first thing and does all its work inside.
+#       The checkout and the current folder, where they lie under /tmp, stay at their paths.
 #   in-system.sh system ROOT [--share DIR]... COMMAND [ARG...]
 #       Inside a session: runs COMMAND here with ROOT ready for chroot, in a mount namespace
 #       that ends with COMMAND: fresh kernel file systems (proc, sysfs read-only, a /dev of its
