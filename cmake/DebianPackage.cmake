@@ -28,12 +28,13 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR OFF)
 # The same bytes from the same commit: dates from its last commit (PackageDate.cmake), and the
-# folders' modes Debian's, not the packager's umask's (PackageModes.cmake). CPack itself sorts
-# the files, makes them root's and writes its archives without times of their own; only the
-# modes of the three members of the outer archive follow the umask of the cpack run.
+# modes Debian's, not the packager's umask's: the folders' (PackageModes.cmake) and those of the
+# three members of the outer archive (PackageMemberModes.cmake). CPack itself sorts the files,
+# makes them root's and writes its archives without times of their own.
 set(CPACK_QUORVANE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageDate.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageMemberModes.cmake)
 
 # A Debian package carries its copyright and, compressed the same way each time, its changelog
 # and the program's manual page.
@@ -50,6 +51,8 @@ foreach(file IN ITEMS changelog quorvane.1)
 endforeach()
 add_custom_target(quorvane_debian_docs ALL
                   DEPENDS ${compressed}/changelog.gz ${compressed}/quorvane.1.gz)
+# The program built alone (--target quorvane) is ready to install: its install places these.
+add_dependencies(quorvane quorvane_debian_docs)
 install(FILES ${debian_sources}/copyright ${compressed}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
 install(FILES ${compressed}/quorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

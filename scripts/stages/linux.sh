@@ -11,6 +11,6 @@ ctest --preset linux || status=$?
 # In a session of their own, so that a killed run leaves no server behind (tests/sessions).
 QUORVANE_BUILD_DIR=build/linux tests/support/own-session.sh \
     /usr/bin/python3 -m pytest tests/system || status=$?
-# Killed at any moment, that session leaves no server behind.
-/usr/bin/python3 -B -m pytest tests/sessions -k system_tests || status=$?
+# Killed at any moment, that session leaves no server behind; from a checkout under /tmp too.
+/usr/bin/python3 -B -m pytest tests/sessions -k "system_tests or under_tmp" || status=$?
 exit "$status"

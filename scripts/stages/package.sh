@@ -16,9 +16,7 @@ cmake --preset app >/dev/null
 cmake --build --preset app
 rm -f "$build"/quorvane_*.deb
 echo "package: making the Debian package"
-# The umask gives the outer archive's members their modes: Debian's, so that every packaging of
-# one commit gives the same bytes.
-(cd "$build" && umask 022 && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$top/$build"/quorvane_*_*.deb)
 echo "package: $(basename "$package"), depends on: $(dpkg-deb -f "$package" Depends)"
 echo "package: checking it with lintian"
@@ -38,18 +36,9 @@ tests/package/check-reproducible.sh app windows-x86 windows-x64
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target window_places_file >/dev/null
 
-# Making and entering the minimal system needs root; sudo resets the environment, so what the
-# test reads goes through env.
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo -n env true 2>/dev/null || { : </dev/tty; } 2>/dev/null || {
-        echo "package: installing into a minimal system needs root: run the tests as root, or" \
-            "through sudo in a terminal where you can type the password (or with sudo set to ask" \
-            "none)"
-        exit 1
-    }
-    as_root=(sudo env "PATH=$PATH" "TMPDIR=${TMPDIR:-/tmp}" "CI=${CI:-}")
-fi
+# Making and entering the minimal system needs root.
+what="package: installing into a minimal system"
+. scripts/as-root.sh
 status=0
 "${as_root[@]}" env QUORVANE_BUILD_DIR=build/linux \
     tests/package/with-package-installed.sh "$package" \

@@ -33,8 +33,8 @@ build() { # PRESET: in the current source folder
     if [ "$1" = app ]; then
         cmake --build --preset app >/dev/null
         rm -f build/app/quorvane_*.deb
-        # The outer archive's members take their modes from cpack's umask, all else does not.
-        (cd build/app && umask 022 && cpack -G DEB >/dev/null)
+        # Under this build's umask: the package's modes must not follow it.
+        (cd build/app && cpack -G DEB >/dev/null)
     else
         # The program alone, the one target that ships.
         cmake --build --preset "$1" --target quorvane >/dev/null

@@ -56,7 +56,9 @@ if [ "${1:-}" = --in-system ]; then
     program=$("${in_root[@]}" sh -c 'command -v "$1"' sh "${exec_words[0]}") ||
         fail "$entry starts \"${exec_words[0]}\", which is not on the installed system's PATH"
     echo "with-package-installed: installed; $entry starts $program"
-    export QUORVANE_PROGRAM="chroot $root $program ${exec_words[*]:1}"
+    # Quoted as a shell quotes it, for a root whose path has spaces.
+    printf -v QUORVANE_PROGRAM '%q ' chroot "$root" "$program" "${exec_words[@]:1}"
+    export QUORVANE_PROGRAM=${QUORVANE_PROGRAM% }
     echo "with-package-installed: running $* with QUORVANE_PROGRAM=$QUORVANE_PROGRAM"
     exec "$@"
 fi

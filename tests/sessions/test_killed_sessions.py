@@ -2,7 +2,7 @@
 SIGKILL at any moment, leave nothing: no mount, no process, no binfmt_misc entry, and this
 machine's /tmp as it was; removing the build they used removes that build and nothing else.
 A run of the system tests, in the session the stages give it, killed while a case's servers
-run, leaves none of them running.
+run, leaves none of them running. A checkout under /tmp stays visible in its sessions.
 
 Each case starts a session on a scratch build folder, kills the session's first process when
 its output shows the moment the case names, and then looks. As root, with the systems the
@@ -11,12 +11,14 @@ stages keep already made (the stage runs its session once first):
     pytest tests/sessions -k package    the package session
     pytest tests/sessions -k wine32     the 32-bit Wine session
     pytest tests/sessions -k system_tests   a run of the system tests (the linux build)
+    pytest tests/sessions -k under_tmp      a session from a checkout under /tmp
 """
 
 import contextlib
 import ctypes
 import os
 import queue
+import shlex
 import shutil
 import signal
 import subprocess
@@ -202,10 +204,10 @@ class Output:
         return "".join(self.lines[-30:])
 
 
-def start_leader(argv, environment):
+def start_leader(argv, environment, cwd=TOP):
     """ARGV started as a session's first process, in this machine's environment and ENVIRONMENT,
     killed should this test process die; and its output, read as it comes."""
-    leader = subprocess.Popen(argv, cwd=TOP, env={**os.environ, **environment},
+    leader = subprocess.Popen(argv, cwd=cwd, env={**os.environ, **environment},
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, text=True, start_new_session=True,
                               preexec_fn=dies_with_this_process)
@@ -342,3 +344,43 @@ def test_system_tests_killed_leave_no_server(killed):
     assert reached, f"the case's servers never ran:\n{output.tail()}"
 
     expect_gone(members, namespaces, output)
+
+
+@pytest.mark.parametrize("start_in", ["checkout", "build"])
+def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(start_in, scratch):
+    """A clone in /tmp, its path with a space, started from the checkout (as the stages start
+    their sessions) or from its build (as ctest runs a test): the session's fresh /tmp keeps the
+    checkout and its build at their paths, the very folders (what the session writes there is
+    here), and the session, killed while its command runs, leaves nothing."""
+    _, _, marker = scratch
+    checkout = os.path.join(f"{marker}.checkout", "a clone")
+    build = os.path.join(checkout, "build", "linux")
+    os.makedirs(build)
+    shutil.copytree(os.path.join(TOP, "tests/support"), os.path.join(checkout, "tests/support"))
+    open(os.path.join(build, "built"), "w").close()
+    written = f"/tmp/quorvane-kill-test.{uuid.uuid4().hex[:8]}"
+    # By their paths: relative ones would still lead from the current folder to the covered ones.
+    seen, wrote = (shlex.quote(os.path.join(build, "built")),
+                   shlex.quote(os.path.join(checkout, "build", "from-session")))
+    command = ["sh", "-c", f"test -f {seen} || exit 1; touch {written} {wrote}; echo '{RUNNING}'; "
+                           "exec sleep 3600"]
+    try:
+        leader, output = start_leader(
+            [os.path.join(checkout, "tests/support/own-session.sh"), *command], {},
+            cwd=checkout if start_in == "checkout" else build)
+        try:
+            reached = output.wait_for(RUNNING)
+            members, namespaces = session_processes(leader.pid)
+            leader.send_signal(signal.SIGKILL)
+        finally:
+            leader.kill()
+            leader.wait()
+        assert reached, f"the session did not see the checkout and its build:\n{output.tail()}"
+        assert os.path.exists(os.path.join(checkout, "build", "from-session")), \
+            "the session wrote into another folder than the checkout"
+
+        expect_gone(members, namespaces, output)
+        assert not mounts_under([checkout]), f"the session left mounts: {mounts_under([checkout])}"
+        assert not os.path.exists(written), "the session's /tmp was this machine's /tmp"
+    finally:
+        shutil.rmtree(os.path.dirname(checkout), ignore_errors=True)

@@ -8,6 +8,7 @@
 #       however it ends, SIGKILL of the process that ran this included (the kernel then kills
 #       the namespace's first process, and with it all others). SIGTERM, SIGINT and SIGHUP
 #       reach COMMAND. A session script execs this first thing and does all its work inside.
+#       The checkout and the current folder, where they lie under /tmp, stay at their paths.
 #   in-system.sh system ROOT [--share DIR]... COMMAND [ARG...]
 #       Inside a session: runs COMMAND here with ROOT ready for chroot, in a mount namespace
 #       that ends with COMMAND: fresh kernel file systems (proc, sysfs read-only, a /dev of its
@@ -28,6 +29,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 self=$here/$(basename "$0")
+top=$(cd "$here/../.." && pwd -P)
 # The kernel changes the propagation of a mount only: inside a chroot whose root is a plain
 # folder (as a fresh-system check's is), unshare cannot make the root private, and the mounts a
 # session makes there take the propagation of the mount the chroot lies on, which only the
@@ -110,7 +112,25 @@ run_as_init() {
 }
 
 session_init() {
+    # The folders that COMMAND works in, the checkout and the current folder, where they lie
+    # under /tmp: each is held open while the fresh /tmp covers it, and bound back at its own
+    # path. The current folder inside the checkout comes with it.
+    local kept=() held=() folder fd i current
+    current=$(pwd -P)
+    [[ $top == /tmp/?* ]] && kept+=("$top")
+    [[ $current == /tmp/?* && $current != "$top" && $current != "$top"/* ]] && kept+=("$current")
+    for folder in "${kept[@]}"; do
+        exec {fd}<"$folder" || fail "cannot open $folder"
+        held+=("$fd")
+    done
     mount -t tmpfs -o mode=1777,nosuid,nodev tmp /tmp || fail "cannot mount a fresh /tmp"
+    for i in "${!kept[@]}"; do
+        # Not canonicalized: the link's name would lead into the fresh /tmp, its target does not.
+        fd=${held[i]}
+        mkdir -p "${kept[i]}" && mount --no-canonicalize --bind "/proc/self/fd/$fd" "${kept[i]}" ||
+            fail "cannot keep ${kept[i]} visible in the session"
+        exec {fd}<&-
+    done
     export TMPDIR=/tmp
     # binfmt_misc is seen only where it is mounted; the fresh /proc does not show it.
     mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null
@@ -165,7 +185,8 @@ system_mounts() {
     local fd
     for fd in 0:stdin 1:stdout 2:stderr; do ln -s "/proc/self/fd/${fd%%:*}" "$root/dev/${fd#*:}"; done
     mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm" || fail "cannot mount shm"
-    mount --bind /tmp "$root/tmp" || fail "cannot share the session's /tmp"
+    # With what the session keeps visible there (a checkout under /tmp).
+    mount --rbind /tmp "$root/tmp" || fail "cannot share the session's /tmp"
     if [ -f /etc/resolv.conf ]; then
         [ -f "$root/etc/resolv.conf" ] && [ ! -L "$root/etc/resolv.conf" ] ||
             { rm -f "$root/etc/resolv.conf" && touch "$root/etc/resolv.conf"; }

@@ -6,8 +6,8 @@
 #
 #   with-wine.sh COMMAND [ARG...]
 #
-# The command runs with DISPLAY, WINEPREFIX, WINEDEBUG=-all, WINEDLLOVERRIDES and WINE (the
-# wine64 loader).
+# The command runs with DISPLAY, HOME and WINEPREFIX (both in that folder), WINEDEBUG=-all,
+# WINEDLLOVERRIDES and WINE (the wine64 loader).
 # Exit status: the command's; 1 when the session could not be set up.
 set -uo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARG...]" >&2; exit 2; }
@@ -29,17 +29,37 @@ wineserver=$(dirname "$WINE")/wineserver
 }
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")
-export WINEPREFIX=$session/prefix WINEDEBUG=-all
-# No menu entries or file associations in the user's home for this throw-away prefix.
+# Every Wine program and server of the run sees one HOME and one prefix, both its own: the
+# caller's HOME may be unset (a service, env -i), where Wine guesses one, and wineboot links the
+# prefix's user folders to those of HOME.
+export HOME=$session/home WINEPREFIX=$session/prefix WINEDEBUG=-all
+mkdir "$HOME"
+# No menu entries or file associations for this throw-away prefix.
 export WINEDLLOVERRIDES=winemenubuilder.exe=d
 command_pid=""
+
+# Ends the prefix's Wine server, and with it every Wine process of the prefix (the desktop
+# among them), waiting up to SECONDS for them to leave by themselves; fails when any is left.
+end_wine() {
+    [ -d "$WINEPREFIX" ] || return 0
+    timeout "$1" "$wineserver" -w 2>/dev/null && return 0
+    "$wineserver" -k 2>/dev/null
+    timeout 10 "$wineserver" -w 2>/dev/null && return 0
+    # The server would not end (a -k that failed): its processes go by their prefix.
+    local pid left=()
+    for pid in $(grep -lzxF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3); do
+        [ "$pid" != $$ ] && kill -KILL "$pid" 2>/dev/null && left+=("$pid")
+    done
+    echo "with-wine: the Wine server of $WINEPREFIX did not end; killed ${left[*]:-nothing}" >&2
+    return 1
+}
 stop_session() {
+    local status=$?
     [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
     # Wine's server and its helpers leave before the X server they draw on.
-    if [ -d "$WINEPREFIX" ]; then
-        timeout 30 "$wineserver" -w 2>/dev/null || "$wineserver" -k 2>/dev/null
-    fi
+    end_wine 30 || [ "$status" -ne 0 ] || status=1
     rm -rf "$session"
+    exit "$status"
 }
 trap stop_session EXIT
 trap 'exit 130' INT
@@ -51,9 +71,25 @@ fail() {
 }
 
 # A fresh prefix, without the offers to install .NET and HTML engines.
-WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 300 "$WINE" wineboot --init >"$session/wineboot.log" 2>&1 ||
-    fail "wineboot failed: $(cat "$session/wineboot.log")"
-timeout 120 "$wineserver" -w
+make_prefix() {
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 300 "$WINE" wineboot --init \
+        >"$session/wineboot.log" 2>&1
+}
+make_prefix
+status=$?
+# An abort inside Wine (seen once on Debian 13: "free(): invalid pointer") not traced to
+# anything of the run's: once more, in a fresh prefix, with the first attempt's output shown.
+if [ "$status" -eq 134 ]; then
+    echo "with-wine: wineboot aborted; its output:" >&2
+    cat "$session/wineboot.log" >&2
+    end_wine 30
+    rm -rf "$WINEPREFIX"
+    echo "with-wine: making a fresh prefix again" >&2
+    make_prefix
+    status=$?
+fi
+[ "$status" -eq 0 ] || fail "wineboot failed (status $status): $(cat "$session/wineboot.log")"
+end_wine 120 || fail "the Wine server did not end after wineboot"
 # Debian's Wine does not look in its own font folder; the prefix gets a copy. Japanese text
 # falls back to an installed CJK font.
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
@@ -64,7 +100,7 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
 # (two seconds each time); unmanaged windows skip it.
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
     fail "could not set up the X11 driver"
-timeout 120 "$wineserver" -w
+end_wine 120 || fail "the Wine server did not end after the set-up"
 
 "$@" &
 command_pid=$!
