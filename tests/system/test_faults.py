@@ -279,11 +279,11 @@ STUCK = [
     Stuck("theme-sound-a-fifo", lambda files: files.sound, fifo),
     Stuck("index-theme-a-fifo", lambda files: files.index, fifo),
     Stuck("index-theme-a-link-to-dev-zero", lambda files: files.index, endless),
-    # The library opens its lookup cache under a lock of its own, one for the whole process:
-    # a fresh worker waits on that lock behind the stuck one, and only a new process plays.
+    # The library keeps one lookup cache for the whole process: a fresh worker, with its own
+    # connection, stays silent behind the one stuck opening it, and only a new process plays.
     pytest.param(Stuck("lookup-cache-a-fifo", StuckFiles.lookup_cache, fifo,
                        made_by_a_first_press=True),
-                 marks=pytest.mark.xfail(strict=True, reason="the library's lock for its cache")),
+                 marks=pytest.mark.xfail(strict=True, reason="the library's one lookup cache")),
     Stuck("server-cookie-a-fifo", StuckFiles.cookie, fifo, made_by_a_first_press=True),
 ]
 
