@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 // "dialog-information", the shortest sound, so playing to the end costs the least.
 constexpr std::string_view ValueText = "$00000040";
 constexpr auto Timeout = 2s;
-constexpr double AimMicroseconds = 20;
+// A fraction of a frame.
+constexpr double AimMicroseconds = 2000;
 
 double Microseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::micro>(duration).count();
@@ -43,20 +44,20 @@ double Percentile(std::vector<double> samples, double fraction) {
 }
 
 void PrintHeader() {
-    std::printf("%-15s %-44s %6s %12s %12s %12s\n", "server", "call on the caller's thread", "n",
-                "p50 us", "p99 us", "max us");
+    std::printf("%-15s %-44s %6s %12s %12s %12s %12s\n", "server", "call on the caller's thread",
+                "n", "p50 us", "p99 us", "p99.9 us", "max us");
 }
 
 void PrintRow(const char* server, const char* call, const std::vector<double>& samples) {
-    std::printf("%-15s %-44s %6zu %12.1f %12.1f %12.1f\n", server, call, samples.size(),
-                Percentile(samples, 0.50), Percentile(samples, 0.99),
+    std::printf("%-15s %-44s %6zu %12.1f %12.1f %12.1f %12.1f\n", server, call, samples.size(),
+                Percentile(samples, 0.50), Percentile(samples, 0.99), Percentile(samples, 0.999),
                 *std::max_element(samples.begin(), samples.end()));
 }
 
 void PrintTimedOut(const char* server, const char* call) {
     const double timeout = Microseconds(Timeout);
-    std::printf("%-15s %-44s %6d %11s%.0f %11s%.0f %11s%.0f\n", server, call, 1, ">=", timeout,
-                ">=", timeout, ">=", timeout);
+    std::printf("%-15s %-44s %6d %11s%.0f %11s%.0f %11s%.0f %11s%.0f\n", server, call, 1,
+                ">=", timeout, ">=", timeout, ">=", timeout, ">=", timeout);
 }
 
 template <typename Call>
@@ -244,6 +245,6 @@ int main() {
     ServerUp();
     ServerAbsent();
     ServerStopped();
-    std::printf("aim: BeepForValueText p99 <= %.0f us in each case\n", AimMicroseconds);
+    std::printf("aim: BeepForValueText p99.9 <= %.0f us in each case\n", AimMicroseconds);
     return 0;
 }

@@ -255,7 +255,8 @@ public:
     TForm* MainForm() const { return mainForm_; }
 
     // Shows the main form in the state the system asked for at launch, then dispatches events
-    // until it closes.
+    // until it closes. Under Qt the process then ends, with the loop's status, at once: nothing
+    // after the window is gone may keep it alive.
     void Run();
 
     // Dispatches the events that are waiting, for tests that drive the widgets.

@@ -1,12 +1,25 @@
 // Asks the sound service for the beep type (hexadecimal) on each line it reads and answers
 // "asked" once the call has returned; ends at the end of its input, without waiting for the
-// service, as the program may quit right after a request. The system tests drive it.
+// service and, as the program does, running no library's exit handler or destructor (a worker may
+// still be inside the sound library). The system tests drive it.
 #include "ProgramIdentity.h"
 #include "platform/sound/MessageBeep.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QUORVANE_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 int main() {
     Sound::IdentifyProgram(PROGRAM_NAME, PROGRAM_ID);
@@ -16,5 +29,8 @@ int main() {
         std::printf(Sound::MessageBeep(beepType) ? "asked\n" : "refused\n");
         std::fflush(stdout);
     }
-    return 0;
+#ifdef QUORVANE_LEAK_CHECKED
+    __lsan_do_leak_check();
+#endif
+    _exit(0);
 }

@@ -1,14 +1,17 @@
 """The real program under what a desktop can do to it: no sound server, a server that dies, one
 that hangs, a storm of presses, and a look with strace at what it opens. In a private X session
 with a window manager beside each sound server, driven as a user drives it."""
+import glob
 import os
 import re
+import shutil
 import time
+from dataclasses import dataclass
 
 import pytest
 
 import judge
-from fixtures.beeps import wait_until_stale
+from fixtures.beeps import INFORMATION, wait_until_stale
 from fixtures.build import SOURCE, sanitized
 from fixtures.driver import X11Window
 from fixtures.errors import Unavailable
@@ -219,3 +222,174 @@ def test_writes_nothing_and_reads_no_settings(driven, session, monkeypatch):
     settings = sorted({path for line in lines for path in re.findall(r'"([^"]*)"', line)
                        if own.search(path)})
     assert not settings, f"looked for settings of its own: {settings}"
+
+
+class StuckFiles:
+    """The files a press reads inside the sound library, in a session of the case's own: a
+    theme of its own chosen in settings.ini (its index.theme and its dialog-information sound,
+    the default theme's file), the library's lookup cache and the sound server client's
+    cookie."""
+
+    def __init__(self, session, monkeypatch, gtk_settings):
+        data = session.path("data")
+        monkeypatch.setenv("XDG_DATA_DIRS", f"{data}:/usr/local/share:/usr/share")
+        theme = os.path.join(data, "sounds", "quorvane-stuck")
+        os.makedirs(os.path.join(theme, "stereo"))
+        self.index = os.path.join(theme, "index.theme")
+        with open(self.index, "w") as index:
+            index.write("[Sound Theme]\nName=quorvane-stuck\nInherits=freedesktop\n"
+                        "Directories=stereo\n\n[stereo]\nOutputProfile=stereo\n")
+        self.sound = os.path.join(theme, "stereo", "dialog-information.oga")
+        shutil.copy("/usr/share/sounds/freedesktop/stereo/dialog-information.oga", self.sound)
+        gtk_settings.sound("quorvane-stuck")
+        self.session = session
+
+    def lookup_cache(self):
+        """The library's cache, which it makes at its first lookup."""
+        found = glob.glob(os.path.join(self.session.cache, "event-sound-cache.tdb.*"))
+        assert len(found) == 1, f"the sound library's lookup cache: {found}"
+        return found[0]
+
+    def cookie(self):
+        return os.path.join(self.session.config, "pulse", "cookie")
+
+
+def fifo(path):
+    """A FIFO that no one writes in the file's place: opening it to read waits for good."""
+    os.mkfifo(path + ".fifo")
+    os.replace(path + ".fifo", path)
+
+
+def endless(path):
+    """A link to /dev/zero in the file's place: reading it never ends (and spins)."""
+    os.symlink("/dev/zero", path + ".link")
+    os.replace(path + ".link", path)
+
+
+@dataclass
+class Stuck:
+    name: str
+    path: object  # path(files): the file made to block
+    block: object  # block(path)
+    # Made by the library at its first use: a first program plays before it is blocked.
+    made_by_a_first_press: bool = False
+
+
+STUCK = [
+    Stuck("theme-sound-a-fifo", lambda files: files.sound, fifo),
+    Stuck("index-theme-a-fifo", lambda files: files.index, fifo),
+    Stuck("index-theme-a-link-to-dev-zero", lambda files: files.index, endless),
+    # The library keeps one lookup cache for the whole process: a fresh worker, with its own
+    # connection, stays silent behind the one stuck opening it, and only a new process plays.
+    pytest.param(Stuck("lookup-cache-a-fifo", StuckFiles.lookup_cache, fifo,
+                       made_by_a_first_press=True),
+                 marks=pytest.mark.xfail(strict=True, reason="the library's one lookup cache")),
+    Stuck("server-cookie-a-fifo", StuckFiles.cookie, fifo, made_by_a_first_press=True),
+]
+
+
+@pytest.fixture
+def stuck_files(session, monkeypatch, gtk_settings, x_server):
+    """With an X display whose settings name no theme, so that settings.ini's is taken."""
+    return StuckFiles(session, monkeypatch, gtk_settings)
+
+
+@pytest.mark.parametrize("case", STUCK, ids=lambda case: case.name)
+def test_a_press_after_one_stuck_on_a_file_is_heard_once_the_file_is_mended(
+        sound_server, beeps, stuck_files, case):
+    if case.made_by_a_first_press:
+        first = beeps("first")
+        judge.expect_beep(sound_server, lambda: first.beep(INFORMATION), f"{case.name}: at first")
+        sound_server.record.wait_until_nothing_plays()
+        first.end(f"{case.name}: the first program")
+    path = case.path(stuck_files)
+    with open(path, "rb") as file:
+        contents = file.read()
+    case.block(path)
+
+    driver = beeps()
+    judge.expect_silence(sound_server, lambda: driver.beep(INFORMATION),
+                         f"{case.name}: the file blocks the press", settle=driver.wait_until_stale)
+    with open(path + ".mended", "wb") as file:
+        file.write(contents)
+    os.replace(path + ".mended", path)
+    judge.expect_beep(sound_server, lambda: driver.beep(INFORMATION),
+                      f"{case.name}: a press once the file is mended")
+    sound_server.record.wait_until_nothing_plays()
+    judge.expect_beep(sound_server, lambda: driver.beep(INFORMATION),
+                      f"{case.name}: the press after it")
+    driver.end(f"{case.name}: with a worker still stuck")
+
+
+def pids_cgroups():
+    """Where the kernel's pids controller is mounted: its own hierarchy, or the unified one."""
+    with open("/proc/self/mountinfo") as mounts:
+        for line in mounts:
+            fields = line.split()
+            kind, where = fields[fields.index("-") + 1], fields[4]
+            if kind == "cgroup" and "pids" in fields[-1].split(","):
+                return where
+            controllers = os.path.join(where, "cgroup.controllers")
+            if kind == "cgroup2" and os.path.exists(controllers):
+                with open(controllers) as names:
+                    if "pids" in names.read().split():
+                        return where
+    raise Unavailable("no pids cgroup controller is mounted")
+
+
+class ThreadLimit:
+    """Holds a process to the threads it has until lifted. No resource limit holds root's
+    processes, so as root a pids cgroup of its own does; for a user, RLIMIT_NPROC (which counts
+    all of the user's threads) set low from the start."""
+
+    def __init__(self, session):
+        self.cgroup = None
+        if os.geteuid() == 0:
+            self.parent = pids_cgroups()
+            self.cgroup = os.path.join(self.parent, f"quorvane-threads-{os.getpid()}")
+            self.prefix = ()
+        else:
+            need("prlimit", "util-linux")
+            self.prefix = ("prlimit", "--nproc=1:unlimited")
+
+    def hold(self, pid):
+        if self.cgroup is not None:
+            os.mkdir(self.cgroup)
+            self._write("cgroup.procs", pid)
+            with open(os.path.join(self.cgroup, "pids.current")) as current:
+                self._write("pids.max", current.read().strip())
+
+    def lift(self, pid):
+        if self.cgroup is not None:
+            self._write("pids.max", "max")
+        else:
+            run(["prlimit", f"--pid={pid}", "--nproc=unlimited"], check=True)
+
+    def remove(self):
+        if self.cgroup is not None and os.path.isdir(self.cgroup):
+            with open(os.path.join(self.cgroup, "cgroup.procs")) as procs:
+                for pid in procs.read().split():
+                    with open(os.path.join(self.parent, "cgroup.procs"), "w") as parent:
+                        parent.write(pid)
+            os.rmdir(self.cgroup)
+
+    def _write(self, name, value):
+        with open(os.path.join(self.cgroup, name), "w") as file:
+            file.write(f"{value}\n")
+
+
+@pytest.fixture
+def thread_limit(session):
+    limit = ThreadLimit(session)
+    yield limit
+    limit.remove()
+
+
+def test_a_press_refused_for_want_of_a_thread_is_tried_again(sound_server, beeps, thread_limit):
+    driver = beeps(prefix=thread_limit.prefix)
+    thread_limit.hold(driver.process.pid)
+    assert not driver.ask(INFORMATION), "the first request was taken with no thread to be had"
+    thread_limit.lift(driver.process.pid)
+    judge.expect_beep(sound_server, lambda: driver.beep(INFORMATION),
+                      "a press once a thread can be had")
+    driver.end("after a request refused")

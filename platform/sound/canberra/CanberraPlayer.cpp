@@ -30,6 +30,10 @@ bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
     if (!reused && !Connect()) {
         return false;
     }
+    // A connection to a server that hung is made only once the server wakes.
+    if (!reused && std::chrono::steady_clock::now() > playUntil) {
+        return false;
+    }
     PlayResult result = PlayEvents(beepType, themeName);
     // A context kept from before the server went away only fails now; a server that is back
     // deserves this request too, not just the next one.

@@ -8,7 +8,21 @@
 #include <QResource>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QUORVANE_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 struct TApplication::Impl {
     // The toolkit keeps a reference to the argument count and reads the vector for its lifetime.
@@ -49,6 +63,20 @@ std::string LowerCase(std::string_view text) {
     return result;
 }
 
+// The end of the process once its window is gone: nothing is destroyed, no library's exit
+// handler or destructor runs. Destroying the toolkit can wait for good (the Wayland client's
+// event thread, blocked reading a connection that no longer answers, is waited for), and the
+// sound worker may be inside the sound library, whose destructors must not run under it.
+// Standard output and error are written out first; the sanitizer build checks for leaks here,
+// as its own exit handler would.
+[[noreturn]] void EndProcess(int status) {
+    static_cast<void>(std::fflush(nullptr));
+#ifdef QUORVANE_LEAK_CHECKED
+    __lsan_do_leak_check();
+#endif
+    _exit(status);
+}
+
 } // namespace
 
 TApplication::TApplication() : TComponent(nullptr) {}
@@ -83,11 +111,16 @@ void TApplication::Initialize(const TProgramIdentity& identity) {
 // the setting asks for; nothing is left to do.
 
 void TApplication::Run() {
-    if (mainForm_ != nullptr) {
-        mainForm_->Show();
-        QApplication::exec();
+    if (mainForm_ == nullptr) {
+        Finalize();
+        return;
     }
-    Finalize();
+    // The toolkit ends the process from inside its loop with exit() when it loses the display
+    // (status 1): that end too stops at this exit handler, registered after the libraries' own
+    // so far, so that it runs before them.
+    static_cast<void>(on_exit([](int status, void*) { EndProcess(status); }, nullptr));
+    mainForm_->Show();
+    EndProcess(QApplication::exec());
 }
 
 void TApplication::ProcessMessages() {
