@@ -29,6 +29,12 @@ bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
     if (std::chrono::steady_clock::now() > playUntil) {
         return false;
     }
+    // ALSA stands in for a server only while none answers: each request looks for one first,
+    // so a server that has come since gets it. Closing the context ends its sound still
+    // playing, as a new request does anyway.
+    if (throughAlsa_) {
+        Disconnect();
+    }
     // No server now says nothing about the next request: connect again each time.
     const bool reused = context_ != nullptr;
     if (!reused && !Connect()) {
@@ -164,9 +170,24 @@ bool CanberraPlayer::Connect() {
     if (canberra_ == nullptr && (canberra_ = LoadCanberra()) == nullptr) {
         return false;
     }
-    if (canberra_->ContextCreate(&context_) != CA_SUCCESS) {
+    const int opened = Open(nullptr);
+    // Nothing listens where the server would be (or the library cannot reach a server at
+    // all), which the library tells apart from a server that hangs: where it hangs, the rules
+    // for a hung server apply, and ALSA's device, which the server may hold, is left to it.
+    if (opened == CA_ERROR_NOTAVAILABLE || opened == CA_ERROR_NODRIVER) {
+        throughAlsa_ = Open("alsa") == CA_SUCCESS;
+        return throughAlsa_;
+    }
+    return opened == CA_SUCCESS;
+}
+
+int CanberraPlayer::Open(const char* driver) {
+    if (const int created = canberra_->ContextCreate(&context_); created != CA_SUCCESS) {
         context_ = nullptr;
-        return false;
+        return created;
+    }
+    if (driver != nullptr) {
+        canberra_->ContextSetDriver(context_, driver);
     }
     if (const IdentifiedProgram program = Program(); !program.name.empty()) {
         canberra_->ContextChangeProps(context_, CA_PROP_APPLICATION_NAME, program.name.c_str(),
@@ -174,8 +195,8 @@ bool CanberraPlayer::Connect() {
                                       CA_PROP_APPLICATION_ICON_NAME, program.desktopId.c_str(),
                                       nullptr);
     }
-    const bool opened = canberra_->ContextOpen(context_) == CA_SUCCESS;
-    if (!opened) {
+    const int opened = canberra_->ContextOpen(context_);
+    if (opened != CA_SUCCESS) {
         Disconnect();
     }
     return opened;
@@ -186,6 +207,7 @@ void CanberraPlayer::Disconnect() {
         canberra_->ContextDestroy(context_);
         context_ = nullptr;
     }
+    throughAlsa_ = false;
 }
 
 } // namespace Sound
