@@ -40,27 +40,44 @@ def canberra_gtk_play(env, driver=None):
                env={**env, **({"CANBERRA_DRIVER": driver} if driver else {})})
 
 
-def press_on_x11(request, program):
+def on_x11(request, program):
     request.getfixturevalue("x_session")
-    window = X11Window(program.start())
-    # The click selects a row and gives the list the focus; Tab moves it to the button.
-    return lambda: (window.click("list_row"), window.key("Tab", "space")), dict(os.environ)
+    running = program.start()
+    window = X11Window(running)
+
+    def press():
+        # The click selects a row and gives the list the focus; Tab moves it to the button.
+        window.click("list_row")
+        window.key("Tab", "space")
+
+    def close():
+        window.close_by_window_manager()
+        running.expect_exit_0("closed on X11")
+
+    return press, close, dict(os.environ)
 
 
-def press_on_wayland(request, program):
+def on_wayland(request, program):
     sway = request.getfixturevalue("sway")
     keyboard = request.getfixturevalue("keyboard")
     env = without_x()
-    WaylandWindow(sway, program.start(env=env))
+    running = program.start(env=env)
+    window = WaylandWindow(sway, running)
+
+    def close():
+        window.close_by_compositor()
+        running.expect_exit_0("closed on Wayland")
+
     # The list has the focus at start: Down selects the first row.
-    return lambda: keyboard.keys("Down", "Tab", "space"), env
+    return lambda: keyboard.keys("Down", "Tab", "space"), close, env
 
 
 @pytest.mark.parametrize("display", ["x11", "wayland"])
 def test_heard_through_alsa_with_no_sound_server(request, session, alsa_device, tone_theme,
                                                  program, display):
-    press, env = (press_on_x11 if display == "x11" else press_on_wayland)(request, program)
+    press, close, env = (on_x11 if display == "x11" else on_wayland)(request, program)
     judge.expect_beep_through_alsa(alsa_device, press, f"a press on {display}", TONE)
+    close()
     # GTK's own player, in the same session: silent unless told to use ALSA, and then the same.
     alsa_device.forget()
     canberra_gtk_play(env)
@@ -82,6 +99,7 @@ def test_a_server_that_comes_gets_the_next_press(sound_server, beeps, alsa_devic
     sound_server.kill()
     judge.expect_beep_through_alsa(alsa_device, lambda: driver.beep(INFORMATION),
                                    "the server went away", TONE)
+    driver.end("through ALSA")
 
 
 def test_nothing_through_alsa_while_a_server_runs_or_hangs(sound_server, beeps, alsa_device,
@@ -100,3 +118,4 @@ def test_nothing_through_alsa_while_a_server_runs_or_hangs(sound_server, beeps, 
     finally:
         sound_server.resume()
     judge.expect_nothing_through_alsa(alsa_device, "the server hangs")
+    answered.end("after the server hung")
