@@ -37,14 +37,14 @@ bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
     }
     // No server now says nothing about the next request: connect again each time.
     const bool reused = context_ != nullptr;
-    if (!reused && !Connect()) {
+    if (!reused && !Connect(playUntil)) {
         return false;
     }
     PlayResult result = PlayEvents(beepType, themeName);
     // A context kept from before the server went away only fails now; a server that is back
     // deserves this request too, not just the next one.
     if (result == PlayResult::ContextLost && reused &&
-        std::chrono::steady_clock::now() < playUntil && Connect()) {
+        std::chrono::steady_clock::now() < playUntil && Connect(playUntil)) {
         result = PlayEvents(beepType, themeName);
     }
     if (result == PlayResult::Played && std::chrono::steady_clock::now() > playUntil) {
@@ -166,7 +166,7 @@ CanberraPlayer::PlayResult CanberraPlayer::ResultOf(StartOutcome outcome) {
     return PlayResult::ThemeFailed;
 }
 
-bool CanberraPlayer::Connect() {
+bool CanberraPlayer::Connect(std::chrono::steady_clock::time_point playUntil) {
     if (canberra_ == nullptr && (canberra_ = LoadCanberra()) == nullptr) {
         return false;
     }
@@ -174,7 +174,9 @@ bool CanberraPlayer::Connect() {
     // Nothing listens where the server would be (or the library cannot reach a server at
     // all), which the library tells apart from a server that hangs: where it hangs, the rules
     // for a hung server apply, and ALSA's device, which the server may hold, is left to it.
-    if (opened == CA_ERROR_NOTAVAILABLE || opened == CA_ERROR_NODRIVER) {
+    // A press that the attempt took past its time opens nothing more.
+    if ((opened == CA_ERROR_NOTAVAILABLE || opened == CA_ERROR_NODRIVER) &&
+        std::chrono::steady_clock::now() < playUntil) {
         throughAlsa_ = Open("alsa") == CA_SUCCESS;
         return throughAlsa_;
     }

@@ -45,8 +45,9 @@ private:
     int StartSound(const char* eventId, const char* themeName, const char* file);
     static StartOutcome OutcomeOf(int caResult);
     PlayResult ResultOf(StartOutcome outcome);
-    // To the sound server, or where none answers, to ALSA's default device.
-    bool Connect();
+    // To the sound server, or where none answers, to ALSA's default device for a request
+    // still in time.
+    bool Connect(std::chrono::steady_clock::time_point playUntil);
     // A context opened with the library's DRIVER (null: its own choice, the sound server's);
     // the library's answer.
     int Open(const char* driver);
