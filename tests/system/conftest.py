@@ -23,7 +23,7 @@ from fixtures.support import CASE_LOGS  # noqa: E402
 # conftest.py only, which this is: the suite's pytest.ini is beside it).
 pytest_plugins = ["fixtures.accessibility", "fixtures.alsa", "fixtures.beeps",
                   "fixtures.desktop", "fixtures.program", "fixtures.settings",
-                  "fixtures.silent_bus", "fixtures.sway"]
+                  "fixtures.gnome_settings", "fixtures.silent_bus", "fixtures.sway"]
 
 
 def pytest_configure(config):
