@@ -1,8 +1,11 @@
 """The one judge of whether a beep was heard: the server's structured record shows a stream
 that began, AND sound reached the null sink; where a theme of known tones is in use, at that
 tone's frequency. And of whether nothing was heard: no stream began in the server's record,
-read once it has caught up with the server. Every case that expects a sound, or silence, asks
-this module (expect_beep, expect_silence); they report with fixtures.errors.Failed."""
+read once it has caught up with the server. With no sound server, of whether a beep reached
+ALSA's default device (fixtures/alsa.py): the tone, at its frequency, in what the device
+wrote; and of whether nothing did. Every case that expects a sound, or silence, asks this
+module (expect_beep, expect_silence, expect_beep_through_alsa, expect_nothing_through_alsa);
+they report with fixtures.errors.Failed."""
 from dataclasses import dataclass
 
 from fixtures.errors import Failed
@@ -54,13 +57,38 @@ def expect_beep(server, action, what, tone=None, deadline=DEADLINE, alone=False)
         if tone is not None:
             wait_for(lambda: loud_seconds(recording) >= TONE_SECONDS,
                      f"{what}: {TONE_SECONDS} s of the tone at the sink", deadline)
-            heard = frequency(recording)
-            if abs(heard - tone) > tone * TONE_TOLERANCE:
-                raise Failed(f"{what}: {heard:.0f} Hz heard at the sink, expected {tone} Hz")
+            _expect_tone(recording, tone, f"{what}: at the sink")
     if alone:
         server.record.wait_until_nothing_plays(deadline)
         _expect_no_stream_after(server, before + 1, f"{what}: besides the beep")
     return Beep(server.record.played()[before], recording)
+
+
+def expect_beep_through_alsa(device, action, what, tone, deadline=DEADLINE):
+    """Runs ACTION, which should make one beep through ALSA's default device, and fails unless
+    the tone of frequency TONE in Hz reaches the device. Returns what reached it."""
+    device.forget()
+    action()
+    sound = device.sound()
+    wait_for(lambda: loud_seconds(sound) >= TONE_SECONDS,
+             f"{what}: {TONE_SECONDS} s of the tone at ALSA's default device", deadline)
+    _expect_tone(sound, tone, f"{what}: at ALSA's default device")
+    return sound
+
+
+def expect_nothing_through_alsa(device, what):
+    """Fails if a client opened ALSA's default device since the device's last `forget`; to be
+    asked once the sound or silence that shows the client's choice has been judged."""
+    if device.opened():
+        heard = frequency(device.sound())
+        raise Failed(f"{what}: ALSA's default device was opened"
+                     + (f", {heard:.0f} Hz reached it" if heard else ""))
+
+
+def _expect_tone(recording, tone, what):
+    heard = frequency(recording)
+    if abs(heard - tone) > tone * TONE_TOLERANCE:
+        raise Failed(f"{what}: {heard:.0f} Hz heard, expected {tone} Hz")
 
 
 def expect_silence(server, action, what, settle=None):

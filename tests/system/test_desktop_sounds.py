@@ -190,25 +190,34 @@ def test_plays_what_canberra_gtk_play_plays(sound_server, beeps, themes, request
     report(theirs, "silent")
 
 
-@pytest.mark.parametrize("source", ["xsettings", "settings.ini"])
-def test_follows_a_change_while_it_runs(sound_server, beeps, themes, x_server, xsettings,
-                                        gtk_settings, source):
-    def choose(theme, on=True):
-        if source == "xsettings":
-            xsettings.sound(theme, on)
-        else:
-            gtk_settings.sound(theme, on)
+# Each place the desktop's sound settings change in while the program runs, by its fixture:
+# xsettingsd, GTK's settings.ini, and GNOME's own settings daemon following gsettings.
+SOURCES = {"xsettings": "xsettings", "settings.ini": "gtk_settings",
+           "gsd-xsettings": "gnome_xsettings"}
 
+
+@pytest.mark.parametrize("source", list(SOURCES))
+def test_follows_a_change_while_it_runs(sound_server, beeps, themes, x_server, request, source):
+    settings = request.getfixturevalue(SOURCES[source])
     driver = beeps()
-    choose("quorvane-low")
-    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} low", LOW)
-    choose("quorvane-high")
-    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} high", HIGH)
-    choose("quorvane-high", False)
-    judge.expect_silence(sound_server, lambda: driver.beep(INFORMATION),
-                         f"{source} with sounds off", settle=driver.wait_until_stale)
-    choose("quorvane-low")
-    expect_tone(sound_server, lambda: driver.beep(INFORMATION), f"{source} on again", LOW)
+
+    def expect(theme, on, what, tone):
+        """After the change, the service and canberra-gtk-play in the same session play TONE,
+        or with None, both are silent."""
+        settings.sound(theme, on)
+        ours, theirs = f"{source} {what} [{sound_server.name}]", f"{source} {what} GTK"
+        if tone is None:
+            judge.expect_silence(sound_server, lambda: driver.beep(INFORMATION), ours,
+                                 settle=driver.wait_until_stale)
+            judge.expect_silence(sound_server, canberra_gtk_play, theirs)
+        else:
+            expect_tone(sound_server, lambda: driver.beep(INFORMATION), ours, tone)
+            expect_tone(sound_server, canberra_gtk_play, theirs, tone)
+
+    expect("quorvane-low", True, "low", LOW)
+    expect("quorvane-high", True, "high", HIGH)
+    expect("quorvane-high", False, "with sounds off", None)
+    expect("quorvane-low", True, "on again", LOW)
 
 
 @pytest.mark.parametrize("place", ["settings.ini", "gsettings-keyfile", "dconf-database"])

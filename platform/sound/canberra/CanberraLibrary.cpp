@@ -9,6 +9,7 @@ const CanberraLibrary* LoadCanberra() {
         "libcanberra.so.0", [](const LibrarySymbols& symbol, CanberraLibrary& canberra) {
             return symbol("ca_context_create", canberra.ContextCreate) &&
                    symbol("ca_context_destroy", canberra.ContextDestroy) &&
+                   symbol("ca_context_set_driver", canberra.ContextSetDriver) &&
                    symbol("ca_context_open", canberra.ContextOpen) &&
                    symbol("ca_context_change_props", canberra.ContextChangeProps) &&
                    symbol("ca_context_play_full", canberra.ContextPlayFull) &&

@@ -9,6 +9,7 @@ namespace Sound {
 struct CanberraLibrary {
     decltype(&ca_context_create) ContextCreate;
     decltype(&ca_context_destroy) ContextDestroy;
+    decltype(&ca_context_set_driver) ContextSetDriver;
     decltype(&ca_context_open) ContextOpen;
     decltype(&ca_context_change_props) ContextChangeProps;
     decltype(&ca_context_play_full) ContextPlayFull;

@@ -25,9 +25,15 @@ bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
     if (std::chrono::steady_clock::now() > playUntil) {
         return false;
     }
+    // ALSA stands in for a server only while none answers: each request looks for one first,
+    // so a server that has come since gets it. Closing the context ends its sound still
+    // playing, as a new request does anyway.
+    if (throughAlsa_) {
+        Disconnect();
+    }
     // No server now says nothing about the next request: connect again each time.
     const bool reused = context_ != nullptr;
-    if (!reused && !Connect()) {
+    if (!reused && !Connect(playUntil)) {
         return false;
     }
     // A connection to a server that hung is made only once the server wakes.
@@ -38,7 +44,7 @@ bool CanberraPlayer::Play(std::uint32_t beepType, const std::string& themeName,
     // A context kept from before the server went away only fails now; a server that is back
     // deserves this request too, not just the next one.
     if (result == PlayResult::ContextLost && reused &&
-        std::chrono::steady_clock::now() < playUntil && Connect()) {
+        std::chrono::steady_clock::now() < playUntil && Connect(playUntil)) {
         result = PlayEvents(beepType, themeName);
     }
     if (result == PlayResult::Played && std::chrono::steady_clock::now() > playUntil) {
@@ -155,13 +161,30 @@ CanberraPlayer::PlayResult CanberraPlayer::ResultOf(StartOutcome outcome) {
     return PlayResult::ThemeFailed;
 }
 
-bool CanberraPlayer::Connect() {
+bool CanberraPlayer::Connect(std::chrono::steady_clock::time_point playUntil) {
     if (canberra_ == nullptr && (canberra_ = LoadCanberra()) == nullptr) {
         return false;
     }
-    if (canberra_->ContextCreate(&context_) != CA_SUCCESS) {
+    const int opened = Open(nullptr);
+    // Nothing listens where the server would be (or the library cannot reach a server at
+    // all), which the library tells apart from a server that hangs: where it hangs, the rules
+    // for a hung server apply, and ALSA's device, which the server may hold, is left to it.
+    // A press that the attempt took past its time opens nothing more.
+    if ((opened == CA_ERROR_NOTAVAILABLE || opened == CA_ERROR_NODRIVER) &&
+        std::chrono::steady_clock::now() < playUntil) {
+        throughAlsa_ = Open("alsa") == CA_SUCCESS;
+        return throughAlsa_;
+    }
+    return opened == CA_SUCCESS;
+}
+
+int CanberraPlayer::Open(const char* driver) {
+    if (const int created = canberra_->ContextCreate(&context_); created != CA_SUCCESS) {
         context_ = nullptr;
-        return false;
+        return created;
+    }
+    if (driver != nullptr) {
+        canberra_->ContextSetDriver(context_, driver);
     }
     if (const IdentifiedProgram program = Program(); !program.name.empty()) {
         canberra_->ContextChangeProps(context_, CA_PROP_APPLICATION_NAME, program.name.c_str(),
@@ -169,8 +192,8 @@ bool CanberraPlayer::Connect() {
                                       CA_PROP_APPLICATION_ICON_NAME, program.desktopId.c_str(),
                                       nullptr);
     }
-    const bool opened = canberra_->ContextOpen(context_) == CA_SUCCESS;
-    if (!opened) {
+    const int opened = canberra_->ContextOpen(context_);
+    if (opened != CA_SUCCESS) {
         Disconnect();
     }
     return opened;
@@ -181,6 +204,7 @@ void CanberraPlayer::Disconnect() {
         canberra_->ContextDestroy(context_);
         context_ = nullptr;
     }
+    throughAlsa_ = false;
 }
 
 } // namespace Sound

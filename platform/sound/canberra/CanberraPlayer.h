@@ -1,4 +1,5 @@
-// Plays beep types through one libcanberra context, rebuilding it when the server goes away.
+// Plays beep types through one libcanberra context, rebuilding it when the server goes away;
+// where no sound server answers, through ALSA's default device.
 #pragma once
 
 #include <chrono>
@@ -44,11 +45,18 @@ private:
     int StartSound(const char* eventId, const char* themeName, const char* file);
     static StartOutcome OutcomeOf(int caResult);
     PlayResult ResultOf(StartOutcome outcome);
-    bool Connect();
+    // To the sound server, or where none answers, to ALSA's default device for a request
+    // still in time.
+    bool Connect(std::chrono::steady_clock::time_point playUntil);
+    // A context opened with the library's DRIVER (null: its own choice, the sound server's);
+    // the library's answer.
+    int Open(const char* driver);
     void Disconnect();
 
     const CanberraLibrary* canberra_ = nullptr;
     ca_context* context_ = nullptr;
+    // The context plays through ALSA, as no server answered.
+    bool throughAlsa_ = false;
 };
 
 } // namespace Sound
