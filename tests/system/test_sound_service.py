@@ -124,11 +124,13 @@ def test_nothing_queued_during_a_hang_is_heard_after_it(sound_server, beeps):
         sound_server.record.wait_until_nothing_plays()
         sound_server.record.wait_described()
     late = sound_server.record.played()[before:-1]
-    # At most the one request that was inside the library, cut short by its cancel (so short,
-    # at times, that the server's record never learnt its properties).
-    assert len(late) <= 1, [judge.describe(stream) for stream in late]
-    assert all(stream_file(stream) in ("", "dialog-warning.oga") for stream in late), \
-        [judge.describe(stream) for stream in late]
+    # At most the request that each worker had inside the library, cut short by its cancel (so
+    # short, at times, that the server's record never learnt its properties): the first, and
+    # where the requests took longer than the service keeps one, the fresh workers' (at most
+    # two left behind).
+    assert len(late) <= 3, [judge.describe(stream) for stream in late]
+    assert all(stream_file(stream) in ("", "dialog-warning.oga", "dialog-error.oga")
+               for stream in late), [judge.describe(stream) for stream in late]
     loudest = max(file_peak("dialog-warning.oga"), file_peak("dialog-information.oga"))
     assert after_the_hang.peak() <= loudest * 1.05, \
         f"a peak of {after_the_hang.peak():.3f} after the hang, louder than any sound asked for"
