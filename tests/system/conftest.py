@@ -22,8 +22,8 @@ from fixtures.support import CASE_LOGS  # noqa: E402
 # The modules whose fixtures every case may ask for (pytest takes this list from the top
 # conftest.py only, which this is: the suite's pytest.ini is beside it).
 pytest_plugins = ["fixtures.accessibility", "fixtures.alsa", "fixtures.beeps",
-                  "fixtures.desktop", "fixtures.gnome_settings", "fixtures.program",
-                  "fixtures.screen_reader", "fixtures.settings", "fixtures.silent_bus",
+                  "fixtures.desktop", "fixtures.program", "fixtures.screen_reader",
+                  "fixtures.settings", "fixtures.gnome_settings", "fixtures.silent_bus",
                   "fixtures.sway"]
 
 

@@ -5,6 +5,7 @@ import glob
 import os
 import re
 import shutil
+import subprocess
 import time
 from dataclasses import dataclass
 
@@ -321,7 +322,7 @@ def test_a_press_after_one_stuck_on_a_file_is_heard_once_the_file_is_mended(
     driver.end(f"{case.name}: with a worker still stuck")
 
 
-def pids_cgroups():
+def mounted_pids_controller():
     """Where the kernel's pids controller is mounted: its own hierarchy, or the unified one."""
     with open("/proc/self/mountinfo") as mounts:
         for line in mounts:
@@ -329,12 +330,25 @@ def pids_cgroups():
             kind, where = fields[fields.index("-") + 1], fields[4]
             if kind == "cgroup" and "pids" in fields[-1].split(","):
                 return where
-            controllers = os.path.join(where, "cgroup.controllers")
+            controllers = os.path.join(where, "cgroup.subtree_control")
             if kind == "cgroup2" and os.path.exists(controllers):
                 with open(controllers) as names:
                     if "pids" in names.read().split():
                         return where
-    raise Unavailable("no pids cgroup controller is mounted")
+    return None
+
+
+def mount_pids_controller(where):
+    """A system root of its own (a chroot with a fresh /sys) shows no cgroup: mount the pids
+    controller privately, as the unified hierarchy or, where another holds it, its own."""
+    for kind, options in (("cgroup2", "none"), ("cgroup", "pids")):
+        if subprocess.run(["mount", "-t", kind, "-o", options, kind, where],
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            continue
+        if mounted_pids_controller() == where:
+            return True
+        subprocess.run(["umount", where], check=True)
+    return False
 
 
 class ThreadLimit:
@@ -344,8 +358,15 @@ class ThreadLimit:
 
     def __init__(self, session):
         self.cgroup = None
+        self.mounted = None
         if os.geteuid() == 0:
-            self.parent = pids_cgroups()
+            self.parent = mounted_pids_controller()
+            if self.parent is None:
+                self.mounted = session.path("cgroup")
+                os.mkdir(self.mounted)
+                if not mount_pids_controller(self.mounted):
+                    raise Unavailable("no pids cgroup controller can be mounted")
+                self.parent = self.mounted
             self.cgroup = os.path.join(self.parent, f"quorvane-threads-{os.getpid()}")
             self.prefix = ()
         else:
@@ -372,6 +393,8 @@ class ThreadLimit:
                     with open(os.path.join(self.parent, "cgroup.procs"), "w") as parent:
                         parent.write(pid)
             os.rmdir(self.cgroup)
+        if self.mounted is not None:
+            subprocess.run(["umount", self.mounted], check=True)
 
     def _write(self, name, value):
         with open(os.path.join(self.cgroup, name), "w") as file:
