@@ -3,23 +3,12 @@
 // service and, as the program does, running no library's exit handler or destructor (a worker may
 // still be inside the sound library). The system tests drive it.
 #include "ProgramIdentity.h"
+#include "platform/EndProcess.h"
 #include "platform/sound/MessageBeep.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef QUORVANE_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 int main() {
     Sound::IdentifyProgram(PROGRAM_NAME, PROGRAM_ID);
@@ -29,8 +18,5 @@ int main() {
         std::printf(Sound::MessageBeep(beepType) ? "asked\n" : "refused\n");
         std::fflush(stdout);
     }
-#ifdef QUORVANE_LEAK_CHECKED
-    __lsan_do_leak_check();
-#endif
-    _exit(0);
+    EndProcess(0);
 }

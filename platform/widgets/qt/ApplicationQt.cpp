@@ -1,4 +1,5 @@
 #include "ControlQt.h"
+#include "platform/EndProcess.h"
 #include "platform/session/SessionBus.h"
 
 #include <QApplication>
@@ -8,21 +9,8 @@
 #include <QResource>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef QUORVANE_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 struct TApplication::Impl {
     // The toolkit keeps a reference to the argument count and reads the vector for its lifetime.
@@ -61,20 +49,6 @@ std::string LowerCase(std::string_view text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return result;
-}
-
-// The end of the process once its window is gone: nothing is destroyed, no library's exit
-// handler or destructor runs. Destroying the toolkit can wait for good (the Wayland client's
-// event thread, blocked reading a connection that no longer answers, is waited for), and the
-// sound worker may be inside the sound library, whose destructors must not run under it.
-// Standard output and error are written out first; the sanitizer build checks for leaks here,
-// as its own exit handler would.
-[[noreturn]] void EndProcess(int status) {
-    static_cast<void>(std::fflush(nullptr));
-#ifdef QUORVANE_LEAK_CHECKED
-    __lsan_do_leak_check();
-#endif
-    _exit(status);
 }
 
 } // namespace
