@@ -70,6 +70,16 @@ fail() {
     exit 1
 }
 
+# Wine keeps its server's socket under /run/user/UID, the folder a login gives. Without one,
+# Wine 10 (Debian 13) makes a folder in /tmp instead, and inside the run's own session its server
+# then aborts at once ("free(): invalid pointer", in every wineboot and wineserver call). The
+# session is a mount namespace of the run's own, so there the folder is made privately.
+uid=$(id -u)
+if [ -n "${QUORVANE_SESSION_OWNER:-}" ] && [ -d /run/user ] && [ ! -d "/run/user/$uid" ]; then
+    mount -t tmpfs -o mode=755,nosuid,nodev run-user /run/user && mkdir -m 700 "/run/user/$uid" ||
+        fail "cannot make /run/user/$uid in the session"
+fi
+
 # A fresh prefix, without the offers to install .NET and HTML engines.
 make_prefix() {
     WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 300 "$WINE" wineboot --init \
@@ -77,8 +87,8 @@ make_prefix() {
 }
 make_prefix
 status=$?
-# An abort inside Wine (seen once on Debian 13: "free(): invalid pointer") not traced to
-# anything of the run's: once more, in a fresh prefix, with the first attempt's output shown.
+# An abort inside Wine for another cause than the one above: once more, in a fresh prefix, with
+# the first attempt's output shown.
 if [ "$status" -eq 134 ]; then
     echo "with-wine: wineboot aborted; its output:" >&2
     cat "$session/wineboot.log" >&2
