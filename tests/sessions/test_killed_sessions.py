@@ -2,7 +2,8 @@
 SIGKILL at any moment, leave nothing: no mount, no process, no binfmt_misc entry, and this
 machine's /tmp as it was; removing the build they used removes that build and nothing else.
 A run of the system tests, in the session the stages give it, killed while a case's servers
-run, leaves none of them running. A checkout under /tmp stays visible in its sessions.
+run, leaves none of them running; so does a run by a user without root, in the session that
+bubblewrap gives it. A checkout under /tmp stays visible in its sessions.
 
 Each case starts a session on a scratch build folder, kills the session's first process when
 its output shows the moment the case names, and then looks. As root, with the systems the
@@ -16,7 +17,9 @@ stages keep already made (the stage runs its session once first):
 
 import contextlib
 import ctypes
+import functools
 import os
+import pwd
 import queue
 import shlex
 import shutil
@@ -98,11 +101,33 @@ SESSIONS = {
 MOMENTS = {"set-up": None, "command": RUNNING, "clean-up": ENDED}
 
 
-def dies_with_this_process(parent=os.getpid()):
-    """In the child before exec: killed when this test process dies, however it dies."""
+def dies_with_this_process(parent=os.getpid(), user=None):
+    """In the child before exec: runs as USER where one is named, and is killed when this test
+    process dies, however it dies (set after the change of user, which clears it)."""
+    if user is not None:
+        entry = pwd.getpwnam(user)
+        os.setgroups([])
+        os.setgid(entry.pw_gid)
+        os.setuid(entry.pw_uid)
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
     if os.getppid() != parent:
         os._exit(137)
+
+
+# Who starts the session: root, or a user without root, whose session is bubblewrap's.
+USERS = {"root": None, "without-root": "nobody"}
+
+
+def as_user(user, argv, what):
+    """Skips the case where USER may not run ARGV (a checkout it may not read, no user
+    namespaces, a chroot that bubblewrap cannot work in)."""
+    if user is None:
+        return
+    probe = subprocess.run(argv, cwd=TOP, capture_output=True, text=True,
+                           env={**os.environ, "HOME": pwd.getpwnam(user).pw_dir},
+                           preexec_fn=functools.partial(dies_with_this_process, user=user))
+    if probe.returncode != 0 or "no session of its own" in probe.stderr:
+        pytest.skip(f"{user} gets no session here ({what}): {probe.stderr.strip()[-300:]}")
 
 
 def parent_and_start_time(pid):
@@ -204,13 +229,15 @@ class Output:
         return "".join(self.lines[-30:])
 
 
-def start_leader(argv, environment, cwd=TOP):
+def start_leader(argv, environment, cwd=TOP, user=None):
     """ARGV started as a session's first process, in this machine's environment and ENVIRONMENT,
-    killed should this test process die; and its output, read as it comes."""
-    leader = subprocess.Popen(argv, cwd=cwd, env={**os.environ, **environment},
+    by USER where one is named, killed should this test process die; and its output, read as it
+    comes."""
+    home = {} if user is None else {"HOME": pwd.getpwnam(user).pw_dir}
+    leader = subprocess.Popen(argv, cwd=cwd, env={**os.environ, **home, **environment},
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, text=True, start_new_session=True,
-                              preexec_fn=dies_with_this_process)
+                              preexec_fn=functools.partial(dies_with_this_process, user=user))
     return leader, Output(leader.stdout)
 
 
@@ -309,17 +336,21 @@ def test_a_session_killed_leaves_nothing(name, moment, scratch):
 SYSTEM_TEST_CASE = ["tests/system/test_sound_service.py", "-k", "short_sound and pipewire"]
 
 
+@pytest.mark.parametrize("user", list(USERS))
 @pytest.mark.parametrize("killed", ["the run", "pytest"])
-def test_system_tests_killed_leave_no_server(killed):
+def test_system_tests_killed_leave_no_server(killed, user):
     """The run killed by its first process (a time limit, a closed terminal's process group) or
     pytest alone (the OOM killer), while the case's servers run."""
     if os.geteuid() != 0:
-        pytest.skip("the sessions need root")
-    if not os.path.exists(os.path.join(TOP, "build/linux/shell/quorvane")):
+        pytest.skip("the sessions need root, and root to start one as another user")
+    program = os.path.join(TOP, "build/linux/shell/quorvane")
+    if not os.path.exists(program):
         pytest.skip("no linux build (the linux stage makes it)")
-    argv = [os.path.join(TOP, "tests/support/own-session.sh"), sys.executable, "-B", "-m",
-            "pytest", "-p", "no:cacheprovider", *SYSTEM_TEST_CASE]
-    leader, output = start_leader(argv, {"QUORVANE_BUILD_DIR": "build/linux"})
+    session = os.path.join(TOP, "tests/support/own-session.sh")
+    as_user(USERS[user], [session, "test", "-x", program], "the linux build")
+    argv = [session, sys.executable, "-B", "-m", "pytest", "-p", "no:cacheprovider",
+            *SYSTEM_TEST_CASE]
+    leader, output = start_leader(argv, {"QUORVANE_BUILD_DIR": "build/linux"}, user=USERS[user])
     reached, names, members, namespaces = False, {}, set(), set()
     try:
         deadline = time.monotonic() + REACH_SECONDS
@@ -346,8 +377,9 @@ def test_system_tests_killed_leave_no_server(killed):
     expect_gone(members, namespaces, output)
 
 
+@pytest.mark.parametrize("user", list(USERS))
 @pytest.mark.parametrize("start_in", ["checkout", "build"])
-def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(start_in, scratch):
+def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(start_in, user, scratch):
     """A clone in /tmp, its path with a space, started from the checkout (as the stages start
     their sessions) or from its build (as ctest runs a test): the session's fresh /tmp keeps the
     checkout and its build at their paths, the very folders (what the session writes there is
@@ -358,6 +390,13 @@ def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(start_in
     os.makedirs(build)
     shutil.copytree(os.path.join(TOP, "tests/support"), os.path.join(checkout, "tests/support"))
     open(os.path.join(build, "built"), "w").close()
+    if USERS[user] is not None:
+        entry = pwd.getpwnam(USERS[user])
+        for folder, _, files in os.walk(f"{marker}.checkout"):
+            for path in [folder, *(os.path.join(folder, name) for name in files)]:
+                os.chown(path, entry.pw_uid, entry.pw_gid)
+        as_user(USERS[user], [os.path.join(checkout, "tests/support/own-session.sh"), "true"],
+                "a checkout under /tmp")
     written = f"/tmp/quorvane-kill-test.{uuid.uuid4().hex[:8]}"
     # By their paths: relative ones would still lead from the current folder to the covered ones.
     seen, wrote = (shlex.quote(os.path.join(build, "built")),
@@ -367,7 +406,7 @@ def test_a_session_from_a_checkout_under_tmp_sees_it_and_leaves_nothing(start_in
     try:
         leader, output = start_leader(
             [os.path.join(checkout, "tests/support/own-session.sh"), *command], {},
-            cwd=checkout if start_in == "checkout" else build)
+            cwd=checkout if start_in == "checkout" else build, user=USERS[user])
         try:
             reached = output.wait_for(RUNNING)
             members, namespaces = session_processes(leader.pid)
