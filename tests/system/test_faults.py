@@ -4,6 +4,7 @@ with a window manager beside each sound server, driven as a user drives it."""
 import glob
 import os
 import re
+import resource
 import shutil
 import subprocess
 import time
@@ -371,7 +372,11 @@ class ThreadLimit:
             self.prefix = ()
         else:
             need("prlimit", "util-linux")
-            self.prefix = ("prlimit", "--nproc=1:unlimited")
+            # The soft limit alone: a user may not raise the hard one, and lifting raises the
+            # soft limit back to it.
+            hard = resource.getrlimit(resource.RLIMIT_NPROC)[1]
+            self.hard = "unlimited" if hard == resource.RLIM_INFINITY else str(hard)
+            self.prefix = ("prlimit", "--nproc=1:")
 
     def hold(self, pid):
         if self.cgroup is not None:
@@ -384,7 +389,7 @@ class ThreadLimit:
         if self.cgroup is not None:
             self._write("pids.max", "max")
         else:
-            run(["prlimit", f"--pid={pid}", "--nproc=unlimited"], check=True)
+            run(["prlimit", f"--pid={pid}", f"--nproc={self.hard}:"], check=True)
 
     def remove(self):
         if self.cgroup is not None and os.path.isdir(self.cgroup):
