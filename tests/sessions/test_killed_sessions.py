@@ -123,9 +123,12 @@ def as_user(user, argv, what):
     namespaces, a chroot that bubblewrap cannot work in)."""
     if user is None:
         return
-    probe = subprocess.run(argv, cwd=TOP, capture_output=True, text=True,
-                           env={**os.environ, "HOME": pwd.getpwnam(user).pw_dir},
-                           preexec_fn=functools.partial(dies_with_this_process, user=user))
+    try:
+        probe = subprocess.run(argv, cwd=TOP, capture_output=True, text=True,
+                               env={**os.environ, "HOME": pwd.getpwnam(user).pw_dir},
+                               preexec_fn=functools.partial(dies_with_this_process, user=user))
+    except OSError as error:  # the script itself out of reach, as in a checkout below /root
+        pytest.skip(f"{user} cannot run {argv[0]} ({what}): {error}")
     if probe.returncode != 0 or "no session of its own" in probe.stderr:
         pytest.skip(f"{user} gets no session here ({what}): {probe.stderr.strip()[-300:]}")
 
